@@ -1,0 +1,18 @@
+# The Linux libraries under each stand-in, and the libraries the engine calls itself.
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
+pkg_check_modules(GL REQUIRED IMPORTED_TARGET gl)
+pkg_check_modules(EGL REQUIRED IMPORTED_TARGET egl)
+pkg_check_modules(VORBISFILE REQUIRED IMPORTED_TARGET vorbisfile)
+pkg_check_modules(JPEGLIB REQUIRED IMPORTED_TARGET libjpeg)
+pkg_check_modules(PNGLIB REQUIRED IMPORTED_TARGET libpng)
+
+set(V3D_PLATFORM_LIBS_win32 PkgConfig::SDL2 PkgConfig::GL PkgConfig::EGL)
+set(V3D_PLATFORM_LIBS_d3d9 PkgConfig::GL PkgConfig::EGL PkgConfig::SDL2)
+set(V3D_PLATFORM_LIBS_dinput PkgConfig::SDL2)
+set(V3D_PLATFORM_LIBS_audio PkgConfig::VORBISFILE PkgConfig::SDL2 pthread)
+set(V3D_PLATFORM_LIBS_jpeg PkgConfig::JPEGLIB)
+# Filled in with the shader compiler stand-in (glslang and SPIRV-Cross).
+set(V3D_PLATFORM_LIBS_d3dx9 "")
+
+set(V3D_ENGINE_LIBS PkgConfig::PNGLIB)
