@@ -22,43 +22,160 @@ const unsigned char Detail::XMLCharClass[256] = {
 #undef V3D_W
 };
 
-// ---- node pool ----
+// ---- node memory ----
+//
+// A parsed file makes and frees very many small nodes. While the parser builds a document
+// they come from that document's arena (bump allocation in slabs, all given back with the
+// document); otherwise from free lists by size. Each block starts with a word telling which,
+// so that deleting a node works whatever made it. Everything runs on one thread.
+
+namespace Detail {
+
+class XMLArena {
+public:
+    XMLArena() : m_cursor(nullptr), m_end(nullptr) {}
+    XMLArena(const XMLArena&) = delete;
+    XMLArena& operator=(const XMLArena&) = delete;
+    ~XMLArena();
+
+    // Null when the block does not fit in a slab.
+    void* allocate(size_t size);
+
+private:
+    std::vector<char*> m_slabs;
+    char* m_cursor;
+    char* m_end;
+};
+
+}
 
 namespace {
-// Free lists of node-sized blocks, by size in steps of 16 bytes. Blocks are carved from slabs
-// that stay with the pool; everything runs on one thread.
+
+const size_t kHeader = 8;
 const size_t kPoolStep = 16;
-const size_t kPoolClasses = 16;
+const size_t kPoolClasses = 17;
 const size_t kSlabSize = 64 * 1024;
+const size_t kCachedSlabs = 32;
+const uint64_t kArenaBlock = 0;
+const uint64_t kHeapBlock = 0xFFFF;
 
 struct FreeBlock {
     FreeBlock* next;
 };
 
 FreeBlock* g_freeLists[kPoolClasses];
-std::vector<void*>* g_slabs;
-char* g_slabCursor;
-char* g_slabEnd;
+char* g_poolCursor;
+char* g_poolEnd;
+std::vector<char*>* g_poolSlabs;   // slabs of the free lists, kept for the program's life
+std::vector<char*>* g_spareSlabs;  // arena slabs given back, kept for the next document
+Detail::XMLArena* g_activeArena;
 
-size_t PoolClass(size_t size)
+char* NewSlab()
 {
-    return (size + kPoolStep - 1) / kPoolStep;
-}
-
-void* CarveBlock(size_t sizeClass)
-{
-    const size_t blockSize = sizeClass * kPoolStep;
-    if (size_t(g_slabEnd - g_slabCursor) < blockSize) {
-        if (!g_slabs)
-            g_slabs = new std::vector<void*>();
-        g_slabCursor = static_cast<char*>(::operator new(kSlabSize));
-        g_slabEnd = g_slabCursor + kSlabSize;
-        g_slabs->push_back(g_slabCursor);
+    if (g_spareSlabs && !g_spareSlabs->empty()) {
+        char* slab = g_spareSlabs->back();
+        g_spareSlabs->pop_back();
+        return slab;
     }
-    void* block = g_slabCursor;
-    g_slabCursor += blockSize;
-    return block;
+    return static_cast<char*>(::operator new(kSlabSize));
 }
+
+void ReleaseSlab(char* slab)
+{
+    if (!g_spareSlabs)
+        g_spareSlabs = new std::vector<char*>();
+    if (g_spareSlabs->size() < kCachedSlabs)
+        g_spareSlabs->push_back(slab);
+    else
+        ::operator delete(slab);
+}
+
+void* Tag(void* block, uint64_t kind)
+{
+    *static_cast<uint64_t*>(block) = kind;
+    return static_cast<char*>(block) + kHeader;
+}
+
+void* PoolBlock(size_t total)
+{
+    const size_t sizeClass = (total + kPoolStep - 1) / kPoolStep;
+    if (sizeClass >= kPoolClasses)
+        return Tag(::operator new(total), kHeapBlock);
+    if (FreeBlock* block = g_freeLists[sizeClass]) {
+        g_freeLists[sizeClass] = block->next;
+        return Tag(block, sizeClass);
+    }
+    const size_t blockSize = sizeClass * kPoolStep;
+    if (size_t(g_poolEnd - g_poolCursor) < blockSize) {
+        if (!g_poolSlabs)
+            g_poolSlabs = new std::vector<char*>();
+        g_poolCursor = static_cast<char*>(::operator new(kSlabSize));
+        g_poolEnd = g_poolCursor + kSlabSize;
+        g_poolSlabs->push_back(g_poolCursor);
+    }
+    void* block = g_poolCursor;
+    g_poolCursor += blockSize;
+    return Tag(block, sizeClass);
+}
+
+// Makes the parser's document the home of every node made meanwhile.
+class ArenaScope {
+public:
+    explicit ArenaScope(Detail::XMLArena* arena) : m_previous(g_activeArena) { g_activeArena = arena; }
+    ArenaScope(const ArenaScope&) = delete;
+    ArenaScope& operator=(const ArenaScope&) = delete;
+    ~ArenaScope() { g_activeArena = m_previous; }
+
+private:
+    Detail::XMLArena* m_previous;
+};
+
+}
+
+Detail::XMLArena::~XMLArena()
+{
+    for (char* slab : m_slabs)
+        ReleaseSlab(slab);
+}
+
+void* Detail::XMLArena::allocate(size_t size)
+{
+    const size_t total = (size + kHeader + 7) & ~size_t(7);
+    if (total > kSlabSize)
+        return nullptr;
+    if (size_t(m_end - m_cursor) < total) {
+        m_cursor = NewSlab();
+        m_end = m_cursor + kSlabSize;
+        m_slabs.push_back(m_cursor);
+    }
+    void* block = m_cursor;
+    m_cursor += total;
+    return Tag(block, kArenaBlock);
+}
+
+void* Detail::PoolAllocate(size_t size)
+{
+    if (g_activeArena)
+        if (void* block = g_activeArena->allocate(size))
+            return block;
+    return PoolBlock(size + kHeader);
+}
+
+void Detail::PoolRelease(void* node, size_t)
+{
+    if (!node)
+        return;
+    char* block = static_cast<char*>(node) - kHeader;
+    const uint64_t kind = *reinterpret_cast<uint64_t*>(block);
+    if (kind == kArenaBlock)
+        return;  // given back with its document
+    if (kind == kHeapBlock) {
+        ::operator delete(block);
+        return;
+    }
+    FreeBlock* free = reinterpret_cast<FreeBlock*>(block);
+    free->next = g_freeLists[kind];
+    g_freeLists[kind] = free;
 }
 
 void* XMLNode::operator new(size_t size)
@@ -69,32 +186,6 @@ void* XMLNode::operator new(size_t size)
 void XMLNode::operator delete(void* node, size_t size)
 {
     Detail::PoolRelease(node, size);
-}
-
-void* Detail::PoolAllocate(size_t size)
-{
-    const size_t sizeClass = PoolClass(size);
-    if (sizeClass >= kPoolClasses)
-        return ::operator new(size);
-    FreeBlock* block = g_freeLists[sizeClass];
-    if (!block)
-        return CarveBlock(sizeClass);
-    g_freeLists[sizeClass] = block->next;
-    return block;
-}
-
-void Detail::PoolRelease(void* node, size_t size)
-{
-    if (!node)
-        return;
-    const size_t sizeClass = PoolClass(size);
-    if (sizeClass >= kPoolClasses) {
-        ::operator delete(node);
-        return;
-    }
-    FreeBlock* block = static_cast<FreeBlock*>(node);
-    block->next = g_freeLists[sizeClass];
-    g_freeLists[sizeClass] = block;
 }
 
 // ---- document model ----
@@ -151,10 +242,14 @@ XMLComment* XMLElement::addComment(const std::string& text)
     return m_comments.back();
 }
 
+XMLDocument::XMLDocument() : m_arena(nullptr) {}
+
 XMLDocument::~XMLDocument()
 {
     for (XMLElement* root : m_roots)
         delete root;
+    Roots().swap(m_roots);
+    delete m_arena;
 }
 
 XMLElement* XMLDocument::addElement(const std::string& name)
@@ -189,6 +284,8 @@ Ptr<XMLDocument> XMLParser::parse()
     m_document = Ptr<XMLDocument>(new XMLDocument());
 
     readInput();
+    m_document->m_arena = new Detail::XMLArena();
+    ArenaScope scope(m_document->m_arena);
     parseDocument();
     return m_document;
 }
@@ -277,10 +374,7 @@ void XMLParser::setCDATA(const char* data, size_t length)
     XMLElement* element = top();
     delete element->m_cdata;
     element->m_cdata = nullptr;
-    // The reader ends the bytes with a zero byte of its own.
-    XMLCDATA* cdata = new XMLCDATA(data, length);
-    cdata->m_data.push_back(0);
-    element->m_cdata = cdata;
+    element->m_cdata = new XMLCDATA(data, length);
 }
 
 void XMLParser::parseDocument()
@@ -398,7 +492,7 @@ void XMLParser::parseAttribute()
     XMLElement::Attributes& attributes = top()->m_attributes;
     if (attributes.empty())
         attributes.reserve(4);
-    attributes.push_back(new XMLAttribute(std::string(name, nameLength), std::string(value, valueLength)));
+    attributes.push_back(new XMLAttribute(name, nameLength, value, valueLength));
 }
 
 // The look-ahead is the first character of the value; afterwards it is the closing quote.

@@ -6,16 +6,18 @@
 #include "V3D_SharedObject.h"
 
 #include <cstdint>
+#include <cstring>
 #include <deque>
 #include <istream>
 #include <ostream>
 #include <string>
-#include <utility>
 #include <vector>
 
 namespace Vantor3D {
 
 namespace Detail {
+class XMLArena;
+
 // Small blocks for the document model, kept on free lists by size; larger ones go to the heap.
 void* PoolAllocate(size_t size);
 void PoolRelease(void* block, size_t size);
@@ -42,7 +44,11 @@ public:
 
 class XMLAttribute : public XMLNode {
 public:
-    XMLAttribute(std::string name, std::string value) : m_name(std::move(name)), m_value(std::move(value)) {}
+    XMLAttribute(const std::string& name, const std::string& value) : m_name(name), m_value(value) {}
+    XMLAttribute(const char* name, size_t nameLength, const char* value, size_t valueLength)
+        : m_name(name, nameLength), m_value(value, valueLength)
+    {
+    }
 
     const std::string& getName() const { return m_name; }
     std::string getValue() const { return m_value; }
@@ -57,7 +63,8 @@ private:
 class XMLCDATA : public XMLNode {
 public:
     explicit XMLCDATA(const std::vector<uint8_t>& data) : m_data(data) {}
-    XMLCDATA(const char* data, size_t size) : m_data(data, data + size) {}
+    // The reader's form: the bytes and a terminating zero byte.
+    XMLCDATA(const char* data, size_t size) : m_data(size + 1, 0) { std::memcpy(m_data.data(), data, size); }
 
     const std::vector<uint8_t>& getData() const { return m_data; }
 
@@ -123,7 +130,7 @@ class XMLDocument : public SharedObject {
 public:
     typedef std::vector<XMLElement*> Roots;
 
-    XMLDocument() = default;
+    XMLDocument();
     XMLDocument(const XMLDocument&) = delete;
     XMLDocument& operator=(const XMLDocument&) = delete;
     ~XMLDocument() override;
@@ -136,6 +143,8 @@ private:
     friend class XMLParser;
 
     Roots m_roots;
+    // Home of the nodes the parser made; freed after them.
+    Detail::XMLArena* m_arena;
 };
 
 class XMLParser {
