@@ -154,24 +154,29 @@ void ChunkFileWrite(benchmark::State& state)
     state.counters["file_MB"] = double(file.tellg()) / 1e6;
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(file.tellg()));
 }
-BENCHMARK(ChunkFileWrite)->Unit(benchmark::kMillisecond);
+BENCHMARK(ChunkFileWrite)->UseRealTime()->Unit(benchmark::kMillisecond);
 
+// Fresh objects each time, as a loader has them; on a virtual machine the first touch of the
+// new memory can cost more than the reading.
 void ChunkFileRead(benchmark::State& state)
 {
     Surface written(true);
     WriteChunkFile(written);
     std::ifstream probe(kChunkFile, std::ios::binary | std::ios::ate);
     const int64_t size = probe.tellg();
+    const bool reuse = state.range(0) != 0;
+    Surface kept(false);
     for (auto _ : state) {
         std::ifstream file(kChunkFile, std::ios::binary);
         BinDeserializer in(file);
-        Surface read(false);
+        Surface fresh(false);
+        Surface& read = reuse ? kept : fresh;
         in.readChunk(0x5F5F, read);
         benchmark::DoNotOptimize(read.blocks.back().vertices.data());
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * size);
     std::remove(kChunkFile);
 }
-BENCHMARK(ChunkFileRead)->Unit(benchmark::kMillisecond);
+BENCHMARK(ChunkFileRead)->ArgName("reuse")->Arg(0)->Arg(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }
