@@ -22,6 +22,13 @@ public:
     Effect* getEffect() const { return m_effect; }
     unsigned char getSyncParam() const { return m_syncParam; }
 
+    // Attributes "EVENT", "TIME", "EFFECT" (start and stop) and "SYNCPARAM" (cues) of the
+    // current element.
+    void write(Serializer& serializer) const;
+    // A missing "EFFECT" or one no registered effect has gives no effect; a missing
+    // "SYNCPARAM" gives code 0.
+    void read(Deserializer& deserializer);
+
 private:
     EventType m_type;
     float m_time;           // music seconds at which the event is due
