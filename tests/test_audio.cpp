@@ -246,20 +246,33 @@ TEST_F(AudioStandIn, GlobalVolumeScalesWhatIsPlayedFromThenOn)
         ASSERT_EQ(played[i], Scaled(s_long[i], 30)) << "sample " << i;
 }
 
-TEST_F(AudioStandIn, WithoutAUsableDriverPlaybackStillRunsInRealTime)
+TEST_F(AudioStandIn, WithoutAUsableDriverThePositionFollowsRealTime)
 {
     setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
     ASSERT_TRUE(BASS_Init(1, 44100, 0, nullptr, nullptr));
     const HSTREAM stream = BASS_StreamCreateFile(FALSE, "tone_short.ogg", 0, 0, 0x40000);
     ASSERT_NE(stream, 0u);
-    const Clock::time_point started = Clock::now();
+    const Clock::time_point beforePlay = Clock::now();
     ASSERT_TRUE(BASS_StreamPlay(stream, FALSE, 0));
+    const Clock::time_point afterPlay = Clock::now();
     const QWORD length = s_short.size() * 2;
-    while (BASS_ChannelGetPosition(stream) < length && Clock::now() - started < std::chrono::seconds(5))
+    QWORD position = 0;
+    int samples = 0;
+    while (position < length && Clock::now() - beforePlay < std::chrono::seconds(5)) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    const double elapsed = std::chrono::duration<double>(Clock::now() - started).count();
-    EXPECT_EQ(BASS_ChannelGetPosition(stream), length);
-    EXPECT_GE(elapsed, 0.3 - 0.005) << "the dummy output must not race ahead";
+        const Clock::time_point before = Clock::now();
+        position = BASS_ChannelGetPosition(stream);
+        const Clock::time_point after = Clock::now();
+        if (position == length)
+            break;
+        const double seconds = BASS_ChannelBytes2Seconds(stream, position);
+        const double frame = 1.0 / RATE;
+        ASSERT_GE(seconds, std::chrono::duration<double>(before - afterPlay).count() - frame);
+        ASSERT_LE(seconds, std::chrono::duration<double>(after - beforePlay).count() + frame);
+        ++samples;
+    }
+    EXPECT_EQ(position, length);
+    EXPECT_GT(samples, 10);
 }
 
 TEST_F(AudioStandIn, BadFilesAndRefusedCallsGiveTheirFailureValues)
