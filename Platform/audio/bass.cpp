@@ -72,7 +72,7 @@ Output& output()
     return instance;
 }
 
-// Decodes until the converter holds bytes output bytes or the file ends.
+// Decodes until the converter holds the bytes of output asked for or the file ends.
 void Decode(Stream& stream, int bytes)
 {
     const int bigEndian = SDL_BYTEORDER == SDL_BIG_ENDIAN ? 1 : 0;
