@@ -88,7 +88,7 @@ TEST(JPEGLibrary, FailuresComeBackAsErrorCodesSilently)
     testing::internal::CaptureStderr();
 
     EXPECT_EQ(Decode("not a jpeg at all", dest, 0).params, IJL_BAD_HEADER);
-    EXPECT_EQ(Decode(good.substr(0, 40), dest, 0).params, IJL_BAD_HEADER);
+    EXPECT_EQ(Decode(good.substr(0, 40), dest, 0).params, IJL_TRUNCATED_DATA);
     // Cut inside the scan: libjpeg alone would pad the picture with grey and succeed.
     const std::string large = EncodeJPEG(128, 128, 3, Gradient(128, 128, 3));
     const Decoded truncated = Decode(large.substr(0, large.size() * 3 / 4), dest, 0);
