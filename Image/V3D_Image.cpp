@@ -1,6 +1,7 @@
 #include "V3D_Image.h"
 
 #include "V3D_ExceptionBase.h"
+#include "V3D_Serialization.h"
 
 #include <algorithm>
 #include <array>
@@ -111,6 +112,16 @@ Image::Image(const Image& other)
 }
 
 Image::~Image() = default;
+
+void Image::serialize(Serializer& serializer)
+{
+    serializer.setAttribute("NAME", m_name);
+}
+
+void Image::deserialize(Deserializer& deserializer)
+{
+    deserializer.getAttribute("NAME", m_name);
+}
 
 int32_t Image::getChannelCount() const
 {

@@ -2,10 +2,12 @@
 #include "V3D_Assert.h"
 #include "V3D_ExceptionBase.h"
 #include "V3D_Image.h"
+#include "V3D_Serialization.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <sstream>
 #include <vector>
 
 using namespace Vantor3D;
@@ -243,4 +245,22 @@ TEST(Image, BrightenAndDarkenClampEveryByte)
     EXPECT_EQ(Pixels(*image), Bytes({255, 15, 110, 255}));
     image->darken(20);
     EXPECT_EQ(Pixels(*image), Bytes({235, 0, 90, 235}));
+}
+
+TEST(Image, SerializesOnlyItsName)
+{
+    Ptr<Image> image = MakeImage(1, 1, 6, {5});
+    image->setName("maps/stone.png");
+    std::ostringstream out;
+    Serializer serializer(out);
+    serializer.writeObject("IMAGE", *image);
+    serializer.writeDocument();
+    EXPECT_EQ(out.str().find("5"), std::string::npos);
+
+    std::istringstream in(out.str());
+    Deserializer deserializer(in);
+    Image read;
+    ASSERT_TRUE(deserializer.readObject("IMAGE", read));
+    EXPECT_EQ(read.getName(), "maps/stone.png");
+    EXPECT_EQ(read.getSize(), 0);
 }
