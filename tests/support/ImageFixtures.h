@@ -10,6 +10,8 @@ namespace Fixtures {
 typedef std::vector<uint8_t> Bytes;
 
 struct PNGOptions {
+    PNGOptions(int type) : colorType(type) {}
+
     int colorType;         // PNG_COLOR_TYPE_*
     int bitDepth = 8;
     Bytes palette;         // R, G, B per entry, for palette images
