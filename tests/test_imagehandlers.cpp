@@ -107,6 +107,10 @@ TEST(TargaHandler, StandardFilesLoadWithTheirColours)
     mapThenPixels.insert(mapThenPixels.end(), {3, 2, 1});
     Image skipped = Read(handler, TargaFile(2, 1, 1, 24, mapThenPixels, 0, 0, 1, 2, 24));
     EXPECT_EQ(Pixels(skipped), Bytes({1, 2, 3}));
+
+    Image empty = Read(handler, TargaFile(2, 0, 5, 32, {}));
+    EXPECT_EQ(empty.getHeight(), 5);
+    EXPECT_EQ(empty.getSize(), 0);
 }
 
 TEST(TargaHandler, ColourMappedFilesAreExpanded)
@@ -164,6 +168,8 @@ TEST(TargaHandler, WritesStandardFilesThatReadBackWithTheSameChannels)
         EXPECT_TRUE(ThrowsWith<NotImplementedException>([&] { Write(handler, Image(2, 2, type)); },
                                                         "Cannot write 8-bit targa image"));
     EXPECT_TRUE(ThrowsWith<GeneralException>([&] { handler.writeImage(Image(1, 1, 4)); }, "No valid output stream"));
+    // The header holds 16-bit sizes: a wider image is refused, not written with a cut width.
+    EXPECT_TRUE(ThrowsWith<GeneralException>([&] { Write(handler, Image(65536, 1, 4)); }, "Image too large for a targa file"));
 }
 
 TEST(PNGHandler, ReadsRGBAndRGBAFilesOfEveryDepth)
@@ -199,6 +205,17 @@ TEST(PNGHandler, ReadsRGBAndRGBAFilesOfEveryDepth)
     Image alpha = Read(handler, EncodePNG(2, 1, keyed, {1, 2, 3, 4, 5, 6}));
     EXPECT_EQ(alpha.getFormat(), 2);
     EXPECT_EQ(Pixels(alpha), Bytes({1, 2, 3, 0, 4, 5, 6, 255}));
+
+    // Only a file that states its gamma is corrected, to a screen gamma of 2.2.
+    PNGOptions linear = {PNG_COLOR_TYPE_RGB};
+    linear.fileGamma = 1.0;
+    const Image corrected = Read(handler, EncodePNG(1, 1, linear, {0, 128, 255}));
+    EXPECT_EQ(corrected.getData()[0], 0);
+    EXPECT_NEAR(corrected.getData()[1], 186, 2);  // 255 * (128 / 255) ^ (1 / 2.2)
+    EXPECT_EQ(corrected.getData()[2], 255);
+    PNGOptions matching = {PNG_COLOR_TYPE_RGB};
+    matching.fileGamma = 1.0 / 2.2;
+    EXPECT_EQ(Pixels(Read(handler, EncodePNG(1, 1, matching, {0, 128, 255}))), Bytes({0, 128, 255}));
 }
 
 TEST(PNGHandler, WritesRGBAndRGBAThatReadBackUnchanged)

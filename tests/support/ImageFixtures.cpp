@@ -51,6 +51,8 @@ std::string EncodePNG(int width, int height, const PNGOptions& options, const By
         transparent.blue = png_uint_16(options.tRNSColor[2] * scale);
         png_set_tRNS(png, info, nullptr, 0, &transparent);
     }
+    if (options.fileGamma > 0.0)
+        png_set_gAMA(png, info, options.fileGamma);
     png_write_info(png, info);
     const size_t rowBytes = png_get_rowbytes(png, info);
     std::vector<png_bytep> rows(static_cast<size_t>(height));

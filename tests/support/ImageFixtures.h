@@ -18,6 +18,7 @@ struct PNGOptions {
     bool transparentColor = false;  // a tRNS chunk marking the colour tRNSColor
     uint8_t tRNSColor[3] = {0, 0, 0};
     bool interlaced = false;
+    double fileGamma = 0.0;  // a gAMA chunk when above 0
 };
 
 // pixels: rows top to bottom in the PNG's own sample layout (16-bit samples big-endian).
