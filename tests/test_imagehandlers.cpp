@@ -56,6 +56,30 @@ std::string Write(ImageHandler& handler, const Image& image)
     return out.str();
 }
 
+uint32_t Crc32(const std::string& bytes)
+{
+    uint32_t crc = 0xFFFFFFFFu;
+    for (unsigned char byte : bytes) {
+        crc ^= byte;
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+// The same PNG claiming another size in its header (with a valid chunk CRC).
+std::string WithSize(std::string png, uint32_t width, uint32_t height)
+{
+    for (int i = 0; i < 4; ++i) {
+        png[size_t(16 + i)] = char(width >> (24 - 8 * i));
+        png[size_t(20 + i)] = char(height >> (24 - 8 * i));
+    }
+    const uint32_t crc = Crc32(png.substr(12, 17));
+    for (int i = 0; i < 4; ++i)
+        png[size_t(29 + i)] = char(crc >> (24 - 8 * i));
+    return png;
+}
+
 Image Filled(int32_t width, int32_t height, int32_t type, const Bytes& pixels)
 {
     Image image(width, height, type);
@@ -273,13 +297,13 @@ TEST(ImageHandlers, MalformedAndUnsupportedFiles)
         ImageHandler* handler;
         std::string file;
         const char* message;
-        std::function<bool(const std::function<void()>&, const std::string&)> throws;
+        std::function<::testing::AssertionResult(const std::function<void()>&, const std::string&)> throws;
     };
     const auto general = [](const std::function<void()>& f, const std::string& m) {
-        return bool(ThrowsWith<GeneralException>(f, m));
+        return ThrowsWith<GeneralException>(f, m);
     };
     const auto notImplemented = [](const std::function<void()>& f, const std::string& m) {
-        return bool(ThrowsWith<NotImplementedException>(f, m));
+        return ThrowsWith<NotImplementedException>(f, m);
     };
     const Case cases[] = {
         {"targa header cut short", &targa, std::string(10, '\0'), "Unexpected end of targa file", general},
@@ -303,6 +327,8 @@ TEST(ImageHandlers, MalformedAndUnsupportedFiles)
         {"png cut in the image data", &png, goodPNG.substr(0, goodPNG.size() / 2), "Read error", general},
         {"png cut in the header", &png, goodPNG.substr(0, 20), "Read error", general},
         {"png header CRC wrong", &png, badCRC, "CRC error", general},
+        {"png larger than an image can hold", &png, WithSize(goodPNG, 900000, 900000), "Image dimensions out of range", general},
+        {"png larger than its data", &png, WithSize(goodPNG, 64, 4096), "Not enough image data", general},
         {"jpeg garbage", &jpeg, "definitely not a jpeg", "Unable to read JPEG file", general},
         {"jpeg empty", &jpeg, "", "Unable to read JPEG file", general},
         {"jpeg cut in the scan", &jpeg, goodJPEG.substr(0, goodJPEG.size() * 3 / 4), "Unable to load image", general},
