@@ -1,0 +1,42 @@
+#pragma once
+// The audio-library operations the production calls, on libvorbisfile and SDL2 audio.
+// Streams decode Ogg Vorbis files; output runs on SDL's audio thread, so the caller's
+// thread only starts streams and asks where they are.
+#include "wintypes.h"
+
+#include <cstdint>
+
+typedef uint64_t QWORD;
+typedef DWORD HSTREAM;
+typedef struct HWND__* HWND;
+
+constexpr DWORD BASS_CONFIG_GVOL_STREAM = 5;
+
+// Opens the output at freq Hz, 16-bit stereo. Without a usable audio device the output
+// falls back to SDL's dummy driver, which consumes samples in real time. FALSE when the
+// output is already open or cannot be opened at all. device, flags, win and clsid are
+// accepted and not used.
+BOOL BASS_Init(int device, DWORD freq, DWORD flags, HWND win, const void* clsid);
+
+// A stream over the Ogg Vorbis file named by file (mem FALSE, offset 0, length 0; other
+// forms are not offered). 0 when the output is not open or the file cannot be opened or
+// decoded. flags are accepted and not used: every stream plays once.
+HSTREAM BASS_StreamCreateFile(BOOL mem, const void* file, QWORD offset, QWORD length, DWORD flags);
+
+// Starts the stream from where it stands; a playing stream goes on. flush and flags are
+// accepted and not used. FALSE for an unknown handle.
+BOOL BASS_StreamPlay(HSTREAM handle, BOOL flush, DWORD flags);
+
+// BASS_CONFIG_GVOL_STREAM: 0 to 100, scales every stream's samples mixed from then on.
+// FALSE for another option or a value above 100.
+BOOL BASS_SetConfig(DWORD option, DWORD value);
+
+// Bytes of the stream's decoded PCM (16-bit, its own channels) that have been played,
+// not merely decoded; (QWORD)-1 for an unknown handle.
+QWORD BASS_ChannelGetPosition(DWORD handle);
+
+// Seconds that pos bytes of the stream last; negative for an unknown handle.
+double BASS_ChannelBytes2Seconds(DWORD handle, QWORD pos);
+
+// Stops the output and frees every stream. FALSE when the output was not open.
+BOOL BASS_Free();

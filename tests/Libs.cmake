@@ -1,0 +1,3 @@
+# Extra libraries single test programs need.
+pkg_check_modules(VORBISENC REQUIRED IMPORTED_TARGET vorbisenc vorbis ogg)
+target_link_libraries(test_audio PRIVATE PkgConfig::VORBISENC PkgConfig::VORBISFILE)
