@@ -1,4 +1,5 @@
 #pragma once
+// The cues the music is built around, read from the engine's own cue list.
 #include <vector>
 
 namespace Content {
@@ -8,6 +9,7 @@ struct Cue {
     float time;
 };
 
+// Every cue of the production in the cue list's order.
 std::vector<Cue> ProductionCues();
 
 } // namespace Content

@@ -5,8 +5,6 @@
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
-#include <cstdlib>
-#include <cstring>
 
 namespace Content {
 
@@ -883,14 +881,13 @@ void MusicGenerator::renderLead()
 
 StereoBuffer MusicGenerator::render(float peak)
 {
-    const char* mute = std::getenv("MUTE") ? std::getenv("MUTE") : "";
-    if (!std::strstr(mute, "pads")) renderPads();
-    if (!std::strstr(mute, "bass")) renderBass();
-    if (!std::strstr(mute, "arp")) renderArpeggio();
-    if (!std::strstr(mute, "lead")) renderLead();
-    if (!std::strstr(mute, "hats")) renderHats();
-    if (!std::strstr(mute, "drums")) renderDrums();
-    if (!std::strstr(mute, "accents")) renderAccents();
+    renderPads();
+    renderBass();
+    renderArpeggio();
+    renderLead();
+    renderHats();
+    renderDrums();
+    renderAccents();
 
     const double beat = beatTime(1.0) - beatTime(0.0);
     PingPongDelay(m_delaySend, m_dry, static_cast<float>(0.75 * beat), 0.42f, 0.45f);
