@@ -702,8 +702,8 @@ void MusicGenerator::renderPads()
         const double end = slot == lastSlot ? Length - 2.5 : beatTime(b + ChordBeats);
         float cutoffStart = cutoffs[section], cutoffEnd = cutoffs[section];
         if (section == 0) {
-            cutoffStart = 400.0f + 2200.0f * static_cast<float>(b / BeatsPerSection);
-            cutoffEnd = 400.0f + 2200.0f * static_cast<float>((b + ChordBeats) / BeatsPerSection);
+            cutoffStart = 700.0f + 1900.0f * static_cast<float>(b / BeatsPerSection);
+            cutoffEnd = 700.0f + 1900.0f * static_cast<float>((b + ChordBeats) / BeatsPerSection);
         } else if (section == 5) {
             cutoffEnd = 500.0f;
         }
@@ -904,12 +904,27 @@ StereoBuffer MusicGenerator::render(float peak)
         m_dry.right[i] *= gain;
     }
 
-    float loudest = 0.0f;
-    for (size_t i = 0; i < m_dry.frames(); ++i)
-        loudest = std::max(loudest, std::max(std::fabs(m_dry.left[i]), std::fabs(m_dry.right[i])));
-    if (loudest <= 0.0f)
+    // Bring the loudest hits down with a soft knee so the body of the mix can sit higher,
+    // then leave headroom for the encoder.
+    auto loudest = [this]() {
+        float value = 0.0f;
+        for (size_t i = 0; i < m_dry.frames(); ++i)
+            value = std::max(value, std::max(std::fabs(m_dry.left[i]), std::fabs(m_dry.right[i])));
+        return value;
+    };
+    const float before = loudest();
+    if (before <= 0.0f)
         throw std::runtime_error("The track is silent");
-    const float scale = peak / loudest;
+    const float knee = 0.3f;
+    for (std::vector<float>* channel : {&m_dry.left, &m_dry.right}) {
+        for (float& sample : *channel) {
+            float x = std::fabs(sample) / before;
+            if (x > knee)
+                x = knee + (1.0f - knee) * std::tanh((x - knee) / (1.0f - knee) * 1.3f);
+            sample = std::copysign(x, sample);
+        }
+    }
+    const float scale = peak / loudest();
     for (size_t i = 0; i < m_dry.frames(); ++i) {
         m_dry.left[i] *= scale;
         m_dry.right[i] *= scale;

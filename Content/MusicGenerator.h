@@ -17,7 +17,7 @@ public:
     explicit MusicGenerator(std::vector<Cue> cues);
 
     // The whole mix, normalised, peaking at `peak`.
-    StereoBuffer render(float peak = 0.84f);
+    StereoBuffer render(float peak = 0.8f);
 
     // Seconds of a (fractional) beat; the beats follow the kick and snare cues.
     double beatTime(double beat) const;
