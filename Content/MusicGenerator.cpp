@@ -512,6 +512,8 @@ void MusicGenerator::sweep(double peak, double rise)
     Filter bandL, bandR, sawFilter;
     Noise noiseR(0x5555u + static_cast<uint32_t>(start));
     Oscillator saw;
+    auto hit = std::lower_bound(m_hits.begin(), m_hits.end(), begin);
+    double lastHit = -10.0;
     for (size_t k = 0; k < length; ++k) {
         double tt = static_cast<double>(k) / SampleRate;
         float x = Clamp01(tt / rise);
@@ -523,12 +525,17 @@ void MusicGenerator::sweep(double peak, double rise)
             saw.setFrequency(MidiToHz(45.0f + 24.0f * x));
         }
         float level = tt < rise ? std::pow(x, 2.2f) : std::exp(static_cast<float>(-(tt - rise) / 0.12));
+        // Hits under the rise duck it, so they stay in front.
+        const double now = begin + tt;
+        while (hit != m_hits.end() && *hit <= now)
+            lastHit = *hit++;
+        level *= 1.0f - 0.85f * Envelope(now - lastHit, 0.002, 0.15);
         float swirl = static_cast<float>(std::sin(2.0 * Pi * 0.45 * tt)) * 0.6f;
         float gl, gr;
         PanGains(swirl, gl, gr);
         float riser = sawFilter.lowPass(saw.saw()) * 0.25f;
-        float l = (bandL.bandPass(m_noise.next()) * 0.8f + riser) * level * gl * 0.45f;
-        float r = (bandR.bandPass(noiseR.next()) * 0.8f + riser) * level * gr * 0.45f;
+        float l = (bandL.bandPass(m_noise.next()) * 0.8f + riser) * level * gl * 0.8f;
+        float r = (bandR.bandPass(noiseR.next()) * 0.8f + riser) * level * gr * 0.8f;
         m_dry.add(start + k, l, r);
         m_reverbSend.add(start + k, l * 0.6f, r * 0.6f);
     }

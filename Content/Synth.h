@@ -11,7 +11,6 @@ constexpr int SampleRate = 44100;
 constexpr float Pi = 3.14159265358979f;
 
 inline float MidiToHz(float note) { return 440.0f * std::pow(2.0f, (note - 69.0f) / 12.0f); }
-inline float DecibelsToGain(float db) { return std::pow(10.0f, db / 20.0f); }
 
 // xorshift32: the same noise on every machine.
 class Noise {
