@@ -286,7 +286,8 @@ void MusicGenerator::kick(double t)
     }
 }
 
-void MusicGenerator::clap(double t, float gain, bool snare)
+// A clap of three bursts over a snare's body and wires.
+void MusicGenerator::clap(double t, float gain)
 {
     const size_t start = frameAt(t);
     const size_t length = static_cast<size_t>(0.6 * SampleRate);
@@ -306,14 +307,12 @@ void MusicGenerator::clap(double t, float gain, bool snare)
         float nl = m_noise.next(), nr = noiseR.next();
         float l = bandL.bandPass(nl) * env * 2.2f;
         float r = bandR.bandPass(nr) * env * 2.2f;
-        if (snare) {
-            double freq = 180.0 + 40.0 * std::exp(-tt / 0.02);
-            phase += freq / SampleRate;
-            float body = std::sin(static_cast<float>(2.0 * Pi * phase)) * Envelope(tt, 0.0005, 0.06) * 0.55f;
-            float wireEnv = Envelope(tt, 0.0005, 0.15) * 0.35f;
-            l += body + wiresL.highPass(nl) * wireEnv;
-            r += body + wiresR.highPass(nr) * wireEnv;
-        }
+        double freq = 180.0 + 40.0 * std::exp(-tt / 0.02);
+        phase += freq / SampleRate;
+        float body = std::sin(static_cast<float>(2.0 * Pi * phase)) * Envelope(tt, 0.0005, 0.06) * 0.55f;
+        float wireEnv = Envelope(tt, 0.0005, 0.15) * 0.35f;
+        l += body + wiresL.highPass(nl) * wireEnv;
+        r += body + wiresR.highPass(nr) * wireEnv;
         m_dry.add(start + k, l * gain, r * gain);
         m_reverbSend.add(start + k, l * gain * 0.4f, r * gain * 0.4f);
     }
@@ -425,7 +424,7 @@ void MusicGenerator::renderDrums()
             kick(t);
             break;
         case 3:
-            clap(t, section == 3 ? 0.65f : 0.75f, true);
+            clap(t, section == 3 ? 0.65f : 0.75f);
             break;
         case 2:
             cowbell(t);

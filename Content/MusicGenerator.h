@@ -40,7 +40,7 @@ private:
     void renderLead();
 
     void kick(double t);
-    void clap(double t, float gain, bool snare);
+    void clap(double t, float gain);
     void hat(double t, float gain, float decay, float pan);
     void cowbell(double t);
     void crash(double t);
