@@ -11,6 +11,7 @@ namespace Content {
 namespace {
 
 constexpr int ChordBeats = 8;
+constexpr double SweepBeats = 8.0;
 
 // Chords of A minor, voiced around middle C, with the bass root an octave and more below.
 enum ChordName { Am, F, C, G, Em, Dm, E, Bb, ChordCount };
@@ -266,7 +267,7 @@ void MusicGenerator::buildGains()
 
 // ---------------------------------------------------------------- drums
 
-void MusicGenerator::kick(double t)
+void MusicGenerator::kick(double t, float gain)
 {
     const size_t start = frameAt(t);
     const size_t length = static_cast<size_t>(0.55 * SampleRate);
@@ -281,7 +282,7 @@ void MusicGenerator::kick(double t)
                               : std::exp(-0.28f / 0.3f) * std::exp(static_cast<float>(-(tt - 0.28) / 0.04));
         float body = std::sin(static_cast<float>(2.0 * Pi * phase)) * amp;
         float transient = click.bandPass(m_noise.next()) * Envelope(tt, 0.0002, 0.002) * 0.8f;
-        float x = std::tanh(1.8f * (body + transient)) * 0.8f;
+        float x = std::tanh(1.8f * (body + transient)) * 0.8f * gain;
         m_dry.add(start + k, x, x);
     }
 }
@@ -320,6 +321,9 @@ void MusicGenerator::clap(double t, float gain)
 
 void MusicGenerator::hat(double t, float gain, float decay, float pan)
 {
+    // The hats make room for a rising sweep.
+    const double rise = sweepRise(t);
+    gain *= static_cast<float>(1.0 - 0.8 * rise * rise);
     const size_t start = frameAt(t);
     const size_t length = static_cast<size_t>(std::min(1.0f, decay * 7.0f) * SampleRate);
     Metal metal(1.9f);
@@ -421,7 +425,7 @@ void MusicGenerator::renderDrums()
         const int section = sectionOfBeat((t - beatTime(0.0)) / (beatTime(1.0) - beatTime(0.0)) + 0.5);
         switch (cue.code) {
         case 1:
-            kick(t);
+            kick(t, section == 3 ? 0.8f : 1.0f);
             break;
         case 3:
             clap(t, section == 3 ? 0.65f : 0.75f);
@@ -524,17 +528,19 @@ void MusicGenerator::sweep(double peak, double rise)
             saw.setFrequency(MidiToHz(45.0f + 24.0f * x));
         }
         float level = tt < rise ? std::pow(x, 2.2f) : std::exp(static_cast<float>(-(tt - rise) / 0.12));
-        // Hits under the rise duck it, so they stay in front.
+        // The rise opens a short gap at every hit under it, so the hit stands clear.
         const double now = begin + tt;
         while (hit != m_hits.end() && *hit <= now)
             lastHit = *hit++;
-        level *= 1.0f - 0.85f * Envelope(now - lastHit, 0.002, 0.15);
+        const double toNext = hit != m_hits.end() ? *hit - now : 1.0;
+        const float gap = std::max(Clamp01((0.03 - toNext) / 0.005), Clamp01((0.015 - (now - lastHit)) / 0.005));
+        level *= 1.0f - 0.85f * gap;
         float swirl = static_cast<float>(std::sin(2.0 * Pi * 0.45 * tt)) * 0.6f;
         float gl, gr;
         PanGains(swirl, gl, gr);
         float riser = sawFilter.lowPass(saw.saw()) * 0.25f;
-        float l = (bandL.bandPass(m_noise.next()) * 0.8f + riser) * level * gl * 0.8f;
-        float r = (bandR.bandPass(noiseR.next()) * 0.8f + riser) * level * gr * 0.8f;
+        float l = (bandL.bandPass(m_noise.next()) * 0.8f + riser) * level * gl * 1.0f;
+        float r = (bandR.bandPass(noiseR.next()) * 0.8f + riser) * level * gr * 1.0f;
         m_dry.add(start + k, l, r);
         m_reverbSend.add(start + k, l * 0.6f, r * 0.6f);
     }
@@ -598,7 +604,7 @@ void MusicGenerator::renderAccents()
             gatedEcho(cue.time);
             break;
         case 5:
-            sweep(cue.time, 8.0 * beat);
+            sweep(cue.time, SweepBeats * beat);
             break;
         case 6:
             cutOff(cue.time);
@@ -610,6 +616,17 @@ void MusicGenerator::renderAccents()
             break;
         }
     }
+}
+
+// How far a sweep has risen at a time, 0 outside the rises.
+double MusicGenerator::sweepRise(double seconds) const
+{
+    const double rise = SweepBeats * (beatTime(1.0) - beatTime(0.0));
+    double result = 0.0;
+    for (const Cue& cue : m_cues)
+        if (cue.code == 5 && seconds < cue.time && seconds > cue.time - rise)
+            result = std::max(result, 1.0 - (cue.time - seconds) / rise);
+    return result;
 }
 
 void MusicGenerator::renderHats()
@@ -639,7 +656,7 @@ void MusicGenerator::renderHats()
                 hat(t, 0.045f, 0.02f, -0.3f);
             break;
         case 3:
-            hat(t, offBeat ? 0.1f : 0.05f, frac == 0.0 ? 0.015f : 0.025f, offBeat ? 0.25f : -0.25f);
+            hat(t, offBeat ? 0.075f : 0.035f, frac == 0.0 ? 0.015f : 0.025f, offBeat ? 0.25f : -0.25f);
             break;
         case 4:
             if (offBeat)
@@ -698,7 +715,7 @@ void MusicGenerator::padNote(double start, double end, int note, float gain, flo
 void MusicGenerator::renderPads()
 {
     static const float pans[] = {-0.55f, -0.2f, 0.2f, 0.55f};
-    static const float gains[] = {0.05f, 0.04f, 0.04f, 0.048f, 0.04f, 0.05f};
+    static const float gains[] = {0.05f, 0.04f, 0.04f, 0.042f, 0.04f, 0.05f};
     static const float cutoffs[] = {0.0f, 1800.0f, 2100.0f, 2900.0f, 3200.0f, 2200.0f};
     const int lastSlot = 5 * BeatsPerSection / ChordBeats + 3;
     for (int slot = 0; slot <= lastSlot; ++slot) {

@@ -28,6 +28,7 @@ private:
     void buildGains();
     bool inGroove(double seconds) const;
     double snapToHit(double seconds) const;
+    double sweepRise(double seconds) const;
     int sectionOfBeat(double beat) const { return static_cast<int>(beat) / BeatsPerSection; }
     size_t frameAt(double seconds) const;
 
@@ -39,7 +40,7 @@ private:
     void renderArpeggio();
     void renderLead();
 
-    void kick(double t);
+    void kick(double t, float gain);
     void clap(double t, float gain);
     void hat(double t, float gain, float decay, float pan);
     void cowbell(double t);

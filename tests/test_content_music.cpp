@@ -240,6 +240,23 @@ TEST_F(ContentMusic, SectionsBuildBreakAndFadeOut)
                 << cue.time;
         }
     }
+    // Each sweep rises to its cue: over the kick period before it the top end is far louder
+    // than over one three kick periods earlier (both hold the same hits).
+    std::vector<float> high(x.size());
+    const double h = 1.0 - std::exp(-2.0 * M_PI * 2500.0 / rate);
+    double h1 = 0;
+    for (size_t i = 0; i < x.size(); ++i) {
+        h1 += h * (x[i] - h1);
+        high[i] = static_cast<float>(x[i] - h1);
+    }
+    for (const Cue& cue : EngineCues()) {
+        if (cue.code == 5) {
+            const double kickPeriod = 0.85;
+            EXPECT_GT(Rms(high, rate, cue.time - kickPeriod, cue.time),
+                      2.0 * Rms(high, rate, cue.time - 4.0 * kickPeriod, cue.time - 3.0 * kickPeriod))
+                << cue.time;
+        }
+    }
     // The outro fades to silence.
     EXPECT_LT(Rms(x, rate, 137.0, 140.0), 0.5 * beat);
     EXPECT_LT(Rms(x, rate, s_track->seconds - 1.0, s_track->seconds), 0.01 * beat);
