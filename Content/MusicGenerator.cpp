@@ -278,8 +278,8 @@ void MusicGenerator::kick(double t, float gain)
         double tt = static_cast<double>(k) / SampleRate;
         double freq = 46.0 + 125.0 * std::exp(-tt / 0.028) + 60.0 * std::exp(-tt / 0.004);
         phase += freq / SampleRate;
-        float amp = tt < 0.28 ? std::exp(static_cast<float>(-tt / 0.3))
-                              : std::exp(-0.28f / 0.3f) * std::exp(static_cast<float>(-(tt - 0.28) / 0.04));
+        float amp = tt < 0.22 ? std::exp(static_cast<float>(-tt / 0.2))
+                              : std::exp(-0.22f / 0.2f) * std::exp(static_cast<float>(-(tt - 0.22) / 0.04));
         float body = std::sin(static_cast<float>(2.0 * Pi * phase)) * amp;
         float transient = click.bandPass(m_noise.next()) * Envelope(tt, 0.0002, 0.002) * 0.8f;
         float x = std::tanh(1.8f * (body + transient)) * 0.8f * gain;
@@ -428,7 +428,7 @@ void MusicGenerator::renderDrums()
             kick(t, section == 3 ? 0.8f : 1.0f);
             break;
         case 3:
-            clap(t, section == 3 ? 0.65f : 0.75f);
+            clap(t, section == 3 ? 0.75f : 0.9f);
             break;
         case 2:
             cowbell(t);
@@ -925,6 +925,17 @@ StereoBuffer MusicGenerator::render(float peak)
         float gain = static_cast<float>(0.5 * (1.0 + std::cos(Pi * x)));
         m_dry.left[i] *= gain;
         m_dry.right[i] *= gain;
+    }
+
+    // No offset: the saturated drums are not quite symmetric.
+    for (std::vector<float>* channel : {&m_dry.left, &m_dry.right}) {
+        float previousIn = 0.0f, previousOut = 0.0f;
+        for (float& sample : *channel) {
+            float out = sample - previousIn + 0.9995f * previousOut;
+            previousIn = sample;
+            previousOut = out;
+            sample = out;
+        }
     }
 
     // Bring the loudest hits down with a soft knee so the body of the mix can sit higher,
