@@ -78,7 +78,7 @@ inline float Envelope(double t, double attack, double decay)
         return 0.0f;
     if (t < attack)
         return static_cast<float>(t / attack);
-    return static_cast<float>(std::exp(-(t - attack) / decay));
+    return std::exp(static_cast<float>(-(t - attack) / decay));
 }
 
 inline float Clamp01(double x) { return static_cast<float>(std::min(1.0, std::max(0.0, x))); }
@@ -701,9 +701,9 @@ void MusicGenerator::padNote(double start, double end, int note, float gain, flo
             filterL.set(cutoff, 0.25f);
             filterR.set(cutoff * 1.05f, 0.25f);
         }
-        float env = static_cast<float>(1.0 - std::exp(-tt / 0.25));
+        float env = 1.0f - std::exp(static_cast<float>(-tt / 0.25));
         if (t > end)
-            env *= static_cast<float>(std::exp(-(t - end) / 0.45));
+            env *= std::exp(static_cast<float>(-(t - end) / 0.45));
         float level = env * gain * m_duck[i] * m_cut[i];
         float l = filterL.lowPass(left[0].saw() + left[1].saw() + left[2].saw()) * level * gl;
         float r = filterR.lowPass(right[0].saw() + right[1].saw() + right[2].saw()) * level * gr;
