@@ -21,7 +21,12 @@ int main(int argc, char** argv)
         std::filesystem::create_directories(runDirectory);
         for (int i = 2; i < argc; ++i) {
             if (std::strcmp(argv[i], "music") == 0) {
-                Content::WriteMusic((runDirectory / "track.ogg").string(), Content::ProductionCues());
+                // Written aside and moved in, so a failed run leaves no half file the build
+                // would take as done.
+                const std::filesystem::path track = runDirectory / "track.ogg";
+                const std::filesystem::path partial = runDirectory / "track.ogg.partial";
+                Content::WriteMusic(partial.string(), Content::ProductionCues());
+                std::filesystem::rename(partial, track);
             } else {
                 std::fprintf(stderr, "unknown kind of content: %s\n", argv[i]);
                 return 2;
