@@ -22,6 +22,81 @@ const unsigned char Detail::XMLCharClass[256] = {
 #undef V3D_W
 };
 
+// ---- node pool ----
+
+namespace {
+// Free lists of node-sized blocks, by size in steps of 16 bytes. Blocks are carved from slabs
+// that stay with the pool; everything runs on one thread.
+const size_t kPoolStep = 16;
+const size_t kPoolClasses = 16;
+const size_t kSlabSize = 64 * 1024;
+
+struct FreeBlock {
+    FreeBlock* next;
+};
+
+FreeBlock* g_freeLists[kPoolClasses];
+std::vector<void*>* g_slabs;
+char* g_slabCursor;
+char* g_slabEnd;
+
+size_t PoolClass(size_t size)
+{
+    return (size + kPoolStep - 1) / kPoolStep;
+}
+
+void* CarveBlock(size_t sizeClass)
+{
+    const size_t blockSize = sizeClass * kPoolStep;
+    if (size_t(g_slabEnd - g_slabCursor) < blockSize) {
+        if (!g_slabs)
+            g_slabs = new std::vector<void*>();
+        g_slabCursor = static_cast<char*>(::operator new(kSlabSize));
+        g_slabEnd = g_slabCursor + kSlabSize;
+        g_slabs->push_back(g_slabCursor);
+    }
+    void* block = g_slabCursor;
+    g_slabCursor += blockSize;
+    return block;
+}
+}
+
+void* XMLNode::operator new(size_t size)
+{
+    return Detail::PoolAllocate(size);
+}
+
+void XMLNode::operator delete(void* node, size_t size)
+{
+    Detail::PoolRelease(node, size);
+}
+
+void* Detail::PoolAllocate(size_t size)
+{
+    const size_t sizeClass = PoolClass(size);
+    if (sizeClass >= kPoolClasses)
+        return ::operator new(size);
+    FreeBlock* block = g_freeLists[sizeClass];
+    if (!block)
+        return CarveBlock(sizeClass);
+    g_freeLists[sizeClass] = block->next;
+    return block;
+}
+
+void Detail::PoolRelease(void* node, size_t size)
+{
+    if (!node)
+        return;
+    const size_t sizeClass = PoolClass(size);
+    if (sizeClass >= kPoolClasses) {
+        ::operator delete(node);
+        return;
+    }
+    FreeBlock* block = static_cast<FreeBlock*>(node);
+    block->next = g_freeLists[sizeClass];
+    g_freeLists[sizeClass] = block;
+}
+
 // ---- document model ----
 
 XMLElement::~XMLElement()
@@ -113,21 +188,54 @@ Ptr<XMLDocument> XMLParser::parse()
         V3D_THROW(NullPointerException, "No input stream assigned to the XML parser");
     m_document = Ptr<XMLDocument>(new XMLDocument());
 
-    std::string input;
-    char chunk[65536];
-    while (m_inputStream->read(chunk, sizeof chunk), m_inputStream->gcount() > 0)
-        input.append(chunk, size_t(m_inputStream->gcount()));
-    V3D_ENFORCE(input.size() < size_t(INT32_MAX), "Input is too large for the XML parser");
-
-    char* buffer = new char[input.size() + 1];
-    m_buffer.set(buffer);  // a second parse on one parser fails here, leaving the first input
-    std::memcpy(buffer, input.data(), input.size());
-    buffer[input.size()] = 0;
-    m_bufferSize = int32_t(input.size()) + 1;
-    m_position = 0;
-
+    readInput();
     parseDocument();
     return m_document;
+}
+
+// The whole input in one buffer, with one slot more for the end marker.
+void XMLParser::readInput()
+{
+    std::istream& in = *m_inputStream;
+    std::streamoff expected = 0;
+    const std::istream::pos_type start = in.tellg();
+    if (start != std::istream::pos_type(-1) && in.seekg(0, std::ios::end)) {
+        expected = in.tellg() - start;
+        in.seekg(start);
+    }
+    if (expected < 0 || expected >= INT32_MAX)
+        expected = 0;
+
+    // Read straight into the buffer when the stream tells its length; gather pieces otherwise.
+    std::vector<char> rest;
+    char* buffer = new char[size_t(expected) + 1];
+    in.read(buffer, expected);
+    size_t size = size_t(in.gcount());
+    in.clear(in.rdstate() & ~std::ios::failbit);
+    char chunk[65536];
+    while (in.read(chunk, sizeof chunk), in.gcount() > 0)
+        rest.insert(rest.end(), chunk, chunk + in.gcount());
+    if (!rest.empty()) {
+        char* whole = new char[size + rest.size() + 1];
+        std::memcpy(whole, buffer, size);
+        std::memcpy(whole + size, rest.data(), rest.size());
+        delete[] buffer;
+        buffer = whole;
+        size += rest.size();
+    }
+    if (size >= size_t(INT32_MAX)) {
+        delete[] buffer;
+        V3D_THROW(GeneralException, "Input is too large for the XML parser");
+    }
+    buffer[size] = 0;
+    try {
+        m_buffer.set(buffer);  // a second parse on one parser fails here, keeping the first input
+    } catch (...) {
+        delete[] buffer;
+        throw;
+    }
+    m_bufferSize = int32_t(size) + 1;
+    m_position = 0;
 }
 
 XMLElement* XMLParser::top() const
@@ -138,10 +246,14 @@ XMLElement* XMLParser::top() const
 void XMLParser::pushElement(const char* name, size_t length)
 {
     XMLElement* element = new XMLElement(name, length);
-    if (m_parseStack.empty())
+    if (m_parseStack.empty()) {
         m_document->m_roots.push_back(element);
-    else
-        top()->m_children.push_back(element);
+    } else {
+        XMLElement::Children& children = top()->m_children;
+        if (children.empty())
+            children.reserve(4);
+        children.push_back(element);
+    }
     m_parseStack.push_back(element);
 }
 
@@ -283,7 +395,10 @@ void XMLParser::parseAttribute()
     size_t valueLength;
     readQuoted(value, valueLength);
     nextChar();
-    top()->m_attributes.push_back(new XMLAttribute(std::string(name, nameLength), std::string(value, valueLength)));
+    XMLElement::Attributes& attributes = top()->m_attributes;
+    if (attributes.empty())
+        attributes.reserve(4);
+    attributes.push_back(new XMLAttribute(std::string(name, nameLength), std::string(value, valueLength)));
 }
 
 // The look-ahead is the first character of the value; afterwards it is the closing quote.

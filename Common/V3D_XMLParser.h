@@ -15,9 +15,29 @@
 
 namespace Vantor3D {
 
+namespace Detail {
+// Small blocks for the document model, kept on free lists by size; larger ones go to the heap.
+void* PoolAllocate(size_t size);
+void PoolRelease(void* block, size_t size);
+
+template <typename T> struct PoolAllocator {
+    typedef T value_type;
+    PoolAllocator() = default;
+    template <typename U> PoolAllocator(const PoolAllocator<U>&) {}
+    T* allocate(size_t count) { return static_cast<T*>(PoolAllocate(count * sizeof(T))); }
+    void deallocate(T* block, size_t count) { PoolRelease(block, count * sizeof(T)); }
+    template <typename U> bool operator==(const PoolAllocator<U>&) const { return true; }
+    template <typename U> bool operator!=(const PoolAllocator<U>&) const { return false; }
+};
+}
+
 class XMLNode {
 public:
     virtual ~XMLNode() = default;
+
+    // Nodes come from a pool of their own: a parsed file makes and frees very many of them.
+    static void* operator new(size_t size);
+    static void operator delete(void* node, size_t size);
 };
 
 class XMLAttribute : public XMLNode {
@@ -58,9 +78,10 @@ private:
 
 class XMLElement : public XMLNode {
 public:
-    typedef std::vector<XMLAttribute*> Attributes;
-    typedef std::vector<XMLElement*> Children;
-    typedef std::vector<XMLComment*> Comments;
+    typedef std::vector<std::string, Detail::PoolAllocator<std::string>> Texts;
+    typedef std::vector<XMLAttribute*, Detail::PoolAllocator<XMLAttribute*>> Attributes;
+    typedef std::vector<XMLElement*, Detail::PoolAllocator<XMLElement*>> Children;
+    typedef std::vector<XMLComment*, Detail::PoolAllocator<XMLComment*>> Comments;
 
     explicit XMLElement(const std::string& name) : m_name(name), m_cdata(nullptr) {}
     XMLElement(const char* name, size_t length) : m_name(name, length), m_cdata(nullptr) {}
@@ -82,7 +103,7 @@ public:
     std::string getName() const { return m_name; }
     const std::string& getNameRef() const { return m_name; }
 
-    const std::vector<std::string>& getTexts() const { return m_text; }
+    const Texts& getTexts() const { return m_text; }
     const Attributes& getAttributes() const { return m_attributes; }
     const Children& getChildren() const { return m_children; }
     const Comments& getComments() const { return m_comments; }
@@ -91,7 +112,7 @@ private:
     friend class XMLParser;
 
     std::string m_name;
-    std::vector<std::string> m_text;
+    Texts m_text;
     Attributes m_attributes;
     Children m_children;
     Comments m_comments;
@@ -142,6 +163,7 @@ private:
     // The look-ahead once the input is used up; no byte of the input has this value.
     static const int EndOfInput = -1;
 
+    void readInput();
     inline void nextChar();
     inline void skipWhitespace();
     inline void readName(const char*& begin, size_t& length);

@@ -35,12 +35,12 @@ void WritePage(std::ofstream& out, const ogg_page& page)
     out.write(reinterpret_cast<const char*>(page.body), page.body_len);
 }
 
-// A loud stereo tone, two different pitches, so scaling and channel order both show.
-void EncodeTone(const std::string& path, double seconds)
+// A loud tone, another pitch on each channel, so scaling and channel order both show.
+void EncodeTone(const std::string& path, double seconds, long rate = RATE, int channels = CHANNELS)
 {
     vorbis_info info;
     vorbis_info_init(&info);
-    ASSERT_EQ(vorbis_encode_init_vbr(&info, CHANNELS, RATE, 0.5f), 0);
+    ASSERT_EQ(vorbis_encode_init_vbr(&info, channels, rate, 0.5f), 0);
     vorbis_comment comment;
     vorbis_comment_init(&comment);
     vorbis_dsp_state dsp;
@@ -60,18 +60,16 @@ void EncodeTone(const std::string& path, double seconds)
     while (ogg_stream_flush(&stream, &page) != 0)
         WritePage(out, page);
 
-    const long frames = long(seconds * RATE);
+    const long frames = long(seconds * rate);
     long done = 0;
     bool ended = false;
     while (!ended) {
         const long count = std::min<long>(1024, frames - done);
         if (count > 0) {
             float** buffer = vorbis_analysis_buffer(&dsp, int(count));
-            for (long i = 0; i < count; ++i) {
-                const double t = double(done + i) / RATE;
-                buffer[0][i] = float(0.7 * std::sin(2 * M_PI * 440.0 * t));
-                buffer[1][i] = float(0.6 * std::sin(2 * M_PI * 660.0 * t));
-            }
+            for (long i = 0; i < count; ++i)
+                for (int c = 0; c < channels; ++c)
+                    buffer[c][i] = float((0.7 - 0.1 * c) * std::sin(2 * M_PI * (440.0 + 220.0 * c) * double(done + i) / rate));
             vorbis_analysis_wrote(&dsp, int(count));
             done += count;
         } else {
@@ -218,6 +216,34 @@ TEST_F(AudioStandIn, PositionFollowsWhatIsPlayedAndReachesTheLength)
         ASSERT_EQ(played[i], 0) << "after the end only silence, at sample " << i;
 }
 
+TEST_F(AudioStandIn, OtherRatesAndChannelCountsAreConverted)
+{
+    EncodeTone("tone_mono.ogg", 0.3, 22050, 1);
+    const std::vector<int16_t> mono = Decode("tone_mono.ogg");
+    ASSERT_GT(mono.size(), 6000u);
+    PlayToFile("audio_mono.raw");
+    ASSERT_TRUE(BASS_Init(1, 44100, 0, nullptr, nullptr));
+    const HSTREAM stream = BASS_StreamCreateFile(FALSE, "tone_mono.ogg", 0, 0, 0);
+    ASSERT_NE(stream, 0u);
+    ASSERT_TRUE(BASS_StreamPlay(stream, FALSE, 0));
+    const QWORD length = mono.size() * 2;  // the stream's own format: 16-bit mono
+    const Clock::time_point started = Clock::now();
+    while (BASS_ChannelGetPosition(stream) < length && Clock::now() - started < std::chrono::seconds(5))
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_EQ(BASS_ChannelGetPosition(stream), length);
+    EXPECT_DOUBLE_EQ(BASS_ChannelBytes2Seconds(stream, length), double(mono.size()) / 22050);
+    BASS_Free();
+
+    // Both output channels carry the tone at twice the rate.
+    const std::vector<int16_t> played = ReadRaw("audio_mono.raw");
+    size_t loud = 0;
+    for (size_t i = 0; i + 1 < played.size(); i += 2) {
+        EXPECT_EQ(played[i], played[i + 1]) << "frame " << i / 2;
+        loud += std::abs(played[i]) > 8000;
+    }
+    EXPECT_GT(loud, mono.size());
+}
+
 TEST_F(AudioStandIn, GlobalVolumeScalesWhatIsPlayedFromThenOn)
 {
     PlayToFile("audio_volume.raw");
@@ -246,20 +272,33 @@ TEST_F(AudioStandIn, GlobalVolumeScalesWhatIsPlayedFromThenOn)
         ASSERT_EQ(played[i], Scaled(s_long[i], 30)) << "sample " << i;
 }
 
-TEST_F(AudioStandIn, WithoutAUsableDriverPlaybackStillRunsInRealTime)
+TEST_F(AudioStandIn, WithoutAUsableDriverThePositionFollowsRealTime)
 {
     setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
     ASSERT_TRUE(BASS_Init(1, 44100, 0, nullptr, nullptr));
     const HSTREAM stream = BASS_StreamCreateFile(FALSE, "tone_short.ogg", 0, 0, 0x40000);
     ASSERT_NE(stream, 0u);
-    const Clock::time_point started = Clock::now();
+    const Clock::time_point beforePlay = Clock::now();
     ASSERT_TRUE(BASS_StreamPlay(stream, FALSE, 0));
+    const Clock::time_point afterPlay = Clock::now();
     const QWORD length = s_short.size() * 2;
-    while (BASS_ChannelGetPosition(stream) < length && Clock::now() - started < std::chrono::seconds(5))
+    QWORD position = 0;
+    int samples = 0;
+    while (position < length && Clock::now() - beforePlay < std::chrono::seconds(5)) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    const double elapsed = std::chrono::duration<double>(Clock::now() - started).count();
-    EXPECT_EQ(BASS_ChannelGetPosition(stream), length);
-    EXPECT_GE(elapsed, 0.3 - 0.005) << "the dummy output must not race ahead";
+        const Clock::time_point before = Clock::now();
+        position = BASS_ChannelGetPosition(stream);
+        const Clock::time_point after = Clock::now();
+        if (position == length)
+            break;
+        const double seconds = BASS_ChannelBytes2Seconds(stream, position);
+        const double frame = 1.0 / RATE;
+        ASSERT_GE(seconds, std::chrono::duration<double>(before - afterPlay).count() - frame);
+        ASSERT_LE(seconds, std::chrono::duration<double>(after - beforePlay).count() + frame);
+        ++samples;
+    }
+    EXPECT_EQ(position, length);
+    EXPECT_GT(samples, 10);
 }
 
 TEST_F(AudioStandIn, BadFilesAndRefusedCallsGiveTheirFailureValues)

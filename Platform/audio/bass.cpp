@@ -37,6 +37,8 @@ struct Stream {
     long rate = 0;
     SDL_AudioStream* converter = nullptr;  // stream format to output format
     bool playing = false;
+    Clock::time_point playStart;
+    int64_t totalFrames = -1;  // from the file's index; -1 when it has none
     bool decodeDone = false;
     bool drained = false;
     uint64_t decodedFrames = 0;  // in the stream's own rate
@@ -54,6 +56,7 @@ struct Output {
     std::mutex mutex;
     SDL_AudioDeviceID device = 0;
     bool running = false;
+    bool clocked = false;  // no device behind the output: real time is the clock
     int rate = 0;
     DWORD volume = 100;
     DWORD nextHandle = 1;
@@ -69,7 +72,7 @@ Output& output()
     return instance;
 }
 
-// Decodes until the converter holds bytes output bytes or the file ends.
+// Decodes until the converter holds the bytes of output asked for or the file ends.
 void Decode(Stream& stream, int bytes)
 {
     const int bigEndian = SDL_BYTEORDER == SDL_BIG_ENDIAN ? 1 : 0;
@@ -146,6 +149,21 @@ SDL_AudioDeviceID OpenOutput(const char* driver, DWORD freq, int& rate)
     return device;
 }
 
+// The dummy driver takes samples at a pace of its own, a little off real time; with no
+// device to follow, the position follows the clock.
+QWORD ClockedPosition(const Stream& stream)
+{
+    if (!stream.playing)
+        return 0;
+    const double elapsed = std::chrono::duration<double>(Clock::now() - stream.playStart).count();
+    uint64_t frames = uint64_t(std::max(0.0, elapsed) * double(stream.rate));
+    if (stream.drained)
+        frames = std::min(frames, stream.decodedFrames);
+    else if (stream.totalFrames >= 0)
+        frames = std::min(frames, uint64_t(stream.totalFrames));
+    return QWORD(frames) * QWORD(stream.channels) * 2;
+}
+
 Stream* FindStream(Output& out, DWORD handle)
 {
     const auto found = out.streams.find(handle);
@@ -168,6 +186,8 @@ BOOL BASS_Init(int, DWORD freq, DWORD, HWND, const void*)
         return FALSE;
     out.device = device;
     out.rate = rate;
+    const char* driver = SDL_GetCurrentAudioDriver();
+    out.clocked = driver && std::strcmp(driver, "dummy") == 0;
     out.running = false;
     return TRUE;
 }
@@ -190,6 +210,7 @@ HSTREAM BASS_StreamCreateFile(BOOL mem, const void* file, QWORD offset, QWORD le
         return 0;
     stream->channels = info->channels;
     stream->rate = info->rate;
+    stream->totalFrames = ov_pcm_total(&stream->file, -1);
     stream->converter = SDL_NewAudioStream(AUDIO_S16SYS, Uint8(stream->channels), int(stream->rate),
                                            AUDIO_S16SYS, OUTPUT_CHANNELS, out.rate);
     if (!stream->converter)
@@ -211,6 +232,8 @@ BOOL BASS_StreamPlay(HSTREAM handle, BOOL, DWORD)
         Stream* stream = FindStream(out, handle);
         if (!stream)
             return FALSE;
+        if (!stream->playing)
+            stream->playStart = Clock::now();
         stream->playing = true;
         if (!out.running) {
             out.running = true;
@@ -240,6 +263,8 @@ QWORD BASS_ChannelGetPosition(DWORD handle)
     const Stream* stream = FindStream(out, handle);
     if (!stream)
         return QWORD(-1);
+    if (out.clocked)
+        return ClockedPosition(*stream);
     uint64_t heard = stream->heardBase;
     if (stream->heardSpan > 0) {
         const double elapsed = std::chrono::duration<double>(Clock::now() - stream->spanStart).count();
