@@ -151,11 +151,15 @@ TEST(Win32Window, KeysAndClosingReachTheWindowProcedure)
     close.window.windowID = id;
     close.window.event = SDL_WINDOWEVENT_CLOSE;
     SDL_PushEvent(&close);
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);  // as when the last window closes: still one WM_CLOSE
 
     EXPECT_EQ(RunLoop(100), 0) << "closing ends the loop with exit code 0";
     std::vector<Received> keys, others;
     for (const Received& r : g_received)
-        (r.message == WM_KEYDOWN ? keys : others).push_back(r);
+        if (r.window == window)  // the quit event also closes the windows of earlier tests
+            (r.message == WM_KEYDOWN ? keys : others).push_back(r);
     ASSERT_EQ(keys.size(), 4u);
     for (size_t i = 0; i < 3; ++i) {
         EXPECT_EQ(keys[i].wParam, VK_F1);
