@@ -104,10 +104,24 @@ TEST(Win32Window, ClientAreaIsTheRequestedSize)
     EXPECT_GT(outer.bottom - outer.top, 480);
     EXPECT_EQ(DWORD(GetWindowLongA(window, GWL_STYLE)), captionStyle);
 
+    SDL_Window* sdlWindow = SDL_GL_GetCurrentWindow();
+    ASSERT_NE(sdlWindow, nullptr);
+    ShowWindow(window, SW_HIDE);
+    EXPECT_FALSE(SDL_GetWindowFlags(sdlWindow) & SDL_WINDOW_SHOWN);
+    ShowWindow(window, SW_SHOW);
+    EXPECT_TRUE(SDL_GetWindowFlags(sdlWindow) & SDL_WINDOW_SHOWN);
+
     RECT popup{0, 0, 320, 200};
     AdjustWindowRectEx(&popup, WS_POPUP, FALSE, 0);
     EXPECT_EQ(popup.right - popup.left, 320) << "a popup has no frame";
     EXPECT_EQ(popup.bottom - popup.top, 200);
+    HWND fullscreen = CreateTestWindow("V3D_WNDCLASS", WS_POPUP, 320, 200);
+    RECT placed{};
+    ASSERT_TRUE(GetWindowRect(fullscreen, &placed));
+    EXPECT_EQ(placed.left, 0);
+    EXPECT_EQ(placed.top, 0);
+    EXPECT_EQ(placed.right, 320);
+    EXPECT_EQ(placed.bottom, 200);
     EXPECT_EQ(UnregisterClassA("V3D_WNDCLASS", GetModuleHandleA(nullptr)), TRUE);
 }
 
