@@ -202,6 +202,8 @@ TEST(Win32Window, EscapeQuitsAfterTheMessagesBeforeIt)
     // The quit posted by Escape waits behind the F1 already queued.
     ASSERT_EQ(g_received.size(), 3u);
     EXPECT_EQ(g_received[2].wParam, VK_F1);
+    PostQuitMessage(3);
+    EXPECT_EQ(RunLoop(10), 3) << "the quit message carries the exit code";
 }
 
 TEST(Win32Window, DevicePresentsIntoTheWindowAndOutlivesItsDestruction)
