@@ -120,7 +120,12 @@ Ptr<XMLDocument> XMLParser::parse()
     V3D_ENFORCE(input.size() < size_t(INT32_MAX), "Input is too large for the XML parser");
 
     char* buffer = new char[input.size() + 1];
-    m_buffer.set(buffer);  // a second parse on one parser fails here, leaving the first input
+    try {
+        m_buffer.set(buffer);  // a second parse on one parser fails here, keeping the first input
+    } catch (...) {
+        delete[] buffer;
+        throw;
+    }
     std::memcpy(buffer, input.data(), input.size());
     buffer[input.size()] = 0;
     m_bufferSize = int32_t(input.size()) + 1;
