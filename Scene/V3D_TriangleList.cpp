@@ -1,5 +1,4 @@
 #include "V3D_TriangleList.h"
-#include "V3D_HashSet.h"
 #include "V3D_LineList.h"
 #include "V3D_Serialization.h"
 
@@ -112,24 +111,51 @@ void TriangleList::computeFaceNormals()
         m_faces[t].faceNormal = (p[index[1]] - p[index[0]]).cross(p[index[2]] - p[index[0]]).normalized();
 }
 
+// The unique edges in the order of the engine's edge hash set with one bucket per index
+// (buckets in order, insertion order within a bucket), found through an open-addressed table
+// instead of the set's bucket lists: those cluster badly under the edge hash, and a large
+// mesh would spend most of its loading time walking them. Fresh memory is costly to touch,
+// so the table is reused for the bucket counts.
 void TriangleList::buildEdgeList()
 {
-    // One bucket per index, so the set never grows; an empty mesh still needs one bucket.
-    HashSet<Edge> edges(m_numIndices > 0 ? m_numIndices : 1);
-    const uint16_t* index = m_numTriangles > 0 ? getIndexData() : nullptr;
+    m_edges.clear();
+    if (m_numTriangles == 0)
+        return;
+    const uint16_t* index = getIndexData();
+    const uint32_t numEdges = 3 * m_numTriangles;
+    const uint32_t numBuckets = m_numIndices > 0 ? m_numIndices : 1;
+    uint32_t bits = 1;
+    while ((1u << bits) < numEdges + numEdges / 4 || (1u << bits) < numBuckets + 1)
+        ++bits;
+    const uint32_t EMPTY = 0xFFFFFFFFu;
+    std::vector<uint32_t> table(size_t(1) << bits, EMPTY);
+    std::vector<Edge> unique;
+    unique.reserve(numEdges / 2 + 8);  // a closed mesh has every edge twice
     for (uint32_t t = 0; t < m_numTriangles; ++t, index += 3) {
         for (int c = 0; c < 3; ++c) {
             Edge edge(index[c], index[(c + 1) % 3]);
-            edge.face0 = int32_t(t);
-            std::pair<HashSet<Edge>::Iterator, bool> inserted = edges.insert(edge);
-            if (!inserted.second)
-                inserted.first->face1 = int32_t(t);
+            const uint32_t key = (uint32_t(edge.minIndex()) << 16) | edge.maxIndex();
+            uint32_t slot = (key * 2654435761u) >> (32 - bits);
+            while (table[slot] != EMPTY && !(unique[table[slot]] == edge))
+                slot = (slot + 1) & ((1u << bits) - 1);
+            if (table[slot] == EMPTY) {
+                edge.face0 = int32_t(t);
+                table[slot] = uint32_t(unique.size());
+                unique.push_back(edge);
+            } else {
+                unique[table[slot]].face1 = int32_t(t);
+            }
         }
     }
-    m_edges.clear();
-    m_edges.reserve(edges.size());
-    for (HashSet<Edge>::Iterator it = edges.begin(); it != edges.end(); ++it)
-        m_edges.push_back(*it);
+    // A stable counting sort by bucket gives the set's iteration order.
+    std::fill(table.begin(), table.begin() + numBuckets + 1, 0);
+    for (const Edge& e : unique)
+        ++table[e.hash() % numBuckets + 1];
+    for (uint32_t b = 0; b < numBuckets; ++b)
+        table[b + 1] += table[b];
+    m_edges.resize(unique.size());
+    for (const Edge& e : unique)
+        m_edges[table[e.hash() % numBuckets]++] = e;
 }
 
 void TriangleList::computeSilhouette(std::vector<Edge>& out, const Vector3& lightPosition)

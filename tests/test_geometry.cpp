@@ -1,3 +1,4 @@
+#include "V3D_HashSet.h"
 #include "V3D_LineList.h"
 #include "V3D_SubSurface.h"
 #include "V3D_TriangleList.h"
@@ -278,6 +279,61 @@ TEST(TriangleGeometry, CubeSilhouetteFromAboveIsTheTopLoop)
     // From inside, every face is turned the same way: no silhouette.
     cube->computeSilhouette(silhouette, Vector3(0, 0, 0));
     EXPECT_TRUE(silhouette.empty());
+}
+
+// The edge list holds the unique edges in the order of the engine's edge hash set with one
+// bucket per index, each with its first triangle's corner order, its first triangle as face0
+// and the last other triangle as face1.
+TEST(TriangleGeometry, EdgeListFollowsTheEdgeHashSet)
+{
+    std::vector<Ptr<TriangleList>> meshes = {MakeCube(), MakeTwoTriangles(1)};
+    // Three triangles on the edge 0-1, and one triangle twice.
+    meshes.push_back(MakeMesh({Vector3(0, 0, 0), Vector3(1, 0, 0), Vector3(0, 1, 0), Vector3(0, -1, 0),
+                               Vector3(0, 0, 1)},
+                              {0, 1, 2, 1, 0, 3, 0, 1, 4, 2, 3, 4, 0, 1, 2}));
+    // A larger strip with many hash collisions.
+    std::vector<Vector3> positions;
+    std::vector<uint16_t> indices;
+    for (uint16_t i = 0; i < 300; ++i) {
+        positions.push_back(Vector3(float(i / 2), float(i % 2), 0));
+        if (i >= 2)
+            for (uint16_t index : {uint16_t(i - 2), uint16_t(i - 1), i})
+                indices.push_back(index);
+    }
+    meshes.push_back(MakeMesh(positions, indices));
+
+    for (const Ptr<TriangleList>& mesh : meshes) {
+        mesh->buildEdgeList();
+        HashSet<Edge> set(mesh->getNumIndices());
+        const uint16_t* index = mesh->getIndexData();
+        for (int32_t t = 0; t < int32_t(mesh->getNumTriangles()); ++t)
+            for (int c = 0; c < 3; ++c) {
+                Edge edge(index[3 * t + c], index[3 * t + (c + 1) % 3]);
+                edge.face0 = t;
+                std::pair<HashSet<Edge>::Iterator, bool> inserted = set.insert(edge);
+                if (!inserted.second)
+                    inserted.first->face1 = t;
+            }
+        std::vector<Edge> expected;
+        for (HashSet<Edge>::Iterator it = set.begin(); it != set.end(); ++it)
+            expected.push_back(*it);
+        ASSERT_EQ(size_t(mesh->edgesEnd() - mesh->edgesBegin()), expected.size());
+        for (size_t i = 0; i < expected.size(); ++i) {
+            const Edge& e = mesh->edgesBegin()[i];
+            EXPECT_EQ(e.a, expected[i].a) << i;
+            EXPECT_EQ(e.b, expected[i].b) << i;
+            EXPECT_EQ(e.face0, expected[i].face0) << i;
+            EXPECT_EQ(e.face1, expected[i].face1) << i;
+        }
+    }
+    // On the edge 0-1 of the third mesh: triangle 0 brought it, triangle 4 was the last.
+    const Ptr<TriangleList>& fan = meshes[2];
+    for (TriangleList::EdgeIterator e = fan->edgesBegin(); e != fan->edgesEnd(); ++e)
+        if (e->minIndex() == 0 && e->maxIndex() == 1) {
+            EXPECT_EQ(e->a, 0);
+            EXPECT_EQ(e->face0, 0);
+            EXPECT_EQ(e->face1, 4);
+        }
 }
 
 TEST(TriangleGeometry, DegenerateTrianglesAndUnusedVerticesStayFinite)
