@@ -1,6 +1,10 @@
 #include "ResourceTest.h"
 #include "V3D_CubeImage.h"
 #include "V3D_ImageManager.h"
+#include "V3D_RenderTexture1D.h"
+#include "V3D_RenderTexture2D.h"
+#include "V3D_RenderTexture3D.h"
+#include "V3D_RenderTextureCube.h"
 #include "V3D_Serialization.h"
 #include "V3D_Texture1DBase.h"
 #include "V3D_Texture2DBase.h"
@@ -285,4 +289,34 @@ TEST_F(TextureTest, LayerTakesCachedTexturesOfAnyKind)
     Read("REFLECTIONMAP", "<REFLECTIONMAP><TEXTURE NAME=\"layer_cube\" TYPE=\"2d\" SIZE=\"4\"/></REFLECTIONMAP>", layer);
     EXPECT_EQ(layer.getTexture().dumb(), cube.dumb());
     EXPECT_EQ(static_cast<TextureCubeBase*>(cube.dumb())->getSize(), 4);
+}
+
+TEST_F(TextureTest, RenderTexturesMakeTheirTextureThroughTheFactory)
+{
+    Ptr<RenderTexture2D> flat = GetFactory()->createRenderTexture2D("target", 320, 240);
+    RecordingTexture2D& texture = static_cast<RecordingTexture2D&>(*flat->getTexture());
+    EXPECT_EQ(texture.m_creates, 1);
+    EXPECT_EQ(texture.getName(), "target");
+    EXPECT_EQ(texture.getUsage(), TEXTUREUSAGE_RENDERTARGET);
+    EXPECT_EQ(texture.getNumLevels(), 1);
+    flat->update(0);
+    EXPECT_EQ(flat->getActiveViewport().getPixelRight(), 320);
+    EXPECT_EQ(flat->getActiveViewport().getPixelTop(), 240);
+    EXPECT_TRUE(Contains(LogText(), "[CORE] Factory is creating 2d render texture: target\n"));
+
+    Ptr<RenderTextureCube> cube = GetFactory()->createRenderTextureCube("cube");
+    cube->getTexture()->setSize(64);
+    cube->update(0);
+    EXPECT_EQ(cube->getWidth(), 0);
+    EXPECT_EQ(cube->getActiveViewport().getPixelTop(), 0);
+    EXPECT_EQ(cube->getTexture()->getUsage(), TEXTUREUSAGE_RENDERTARGET);
+
+    Ptr<RenderTexture1D> line = GetFactory()->createRenderTexture1D("line");
+    line->getTexture()->setWidth(16);
+    EXPECT_EQ(line->getWidth(), 16);
+    EXPECT_EQ(line->getHeight(), 0);
+    Ptr<RenderTexture3D> volume = GetFactory()->createRenderTexture3D("volume");
+    volume->getTexture()->setDimensions(4, 8, 2);
+    EXPECT_EQ(volume->getHeight(), 8);
+    EXPECT_EQ(volume->getTexture()->getNumLevels(), 1);
 }
