@@ -84,8 +84,8 @@ void TextureLayer::deserialize(Deserializer& d)
         d.getAttribute("NAME", name);
         d.getAttribute("TYPE", type);
         m_texture = GetTextureManager()->getTexture2D(name, 256, 256);
-        // Textures the engine generates (the built-in ones) keep their own contents.
-        if (!m_texture->getGenerator())
+        // The built-in textures keep the contents the engine gave them.
+        if (!GetTextureManager()->isBuiltIn(name))
             m_texture->deserialize(d);
         d.endElement();
     }

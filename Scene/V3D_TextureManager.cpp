@@ -161,6 +161,14 @@ Ptr<Texture> TextureManager::builtInSolid(const std::string& name, const Templat
     return createSolidTexture(name, color);
 }
 
+bool TextureManager::isBuiltIn(const std::string& name) const
+{
+    if (name == "ErrorTexture" || name == "NormalizationMap" || name == "AttenuationMap")
+        return true;
+    return std::any_of(std::begin(g_identityTextures), std::end(g_identityTextures),
+                       [&name](const IdentityTexture& entry) { return name == entry.name; });
+}
+
 Ptr<Texture> TextureManager::getIdentityTexture(int mapNr)
 {
     const bool known = std::any_of(std::begin(g_identityTextures), std::end(g_identityTextures),
@@ -208,11 +216,10 @@ Ptr<Texture> TextureManager::getAttenuationMap()
     Ptr<Texture3DBase> volume = getTexture3D(name, 32, 32, 32);
     volume->setNumLevels(1);
     volume->setPixelFormat(GetPixelFormat(2));
-    // The volume's images have the texture's own size and are filled here, once.
+    // The volume's images have the texture's own size and are filled here, once; without a
+    // generator the back end only copies them.
     volume->addLevel(Ptr<VolumeImage>(new VolumeImage(volume->getWidth(), volume->getHeight(), volume->getDepth())));
-    Ptr<TextureGenerator> generator(new AttenuationMapGenerator);
-    generator->generate(*volume);
-    volume->setGenerator(generator);
+    AttenuationMapGenerator().generate(*volume);
     return m_attenuationMap = volume;
 }
 

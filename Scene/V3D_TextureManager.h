@@ -41,6 +41,8 @@ public:
     Ptr<Texture> getAttenuationMap();
     Ptr<Texture> getErrorTexture();
     Ptr<Texture> createSolidTexture(const std::string& name, const TemplateColor4<int>& color);
+    // The names the built-in textures hold in the cache.
+    bool isBuiltIn(const std::string& name) const;
 
     Ptr<RenderTexture2D> getTemporaryBuffer();
     void releaseTemporaryBuffer(Ptr<RenderTexture2D> buffer);

@@ -223,16 +223,27 @@ TEST_F(TextureManagerTest, GeneratorsStayInsideTheirImage)
 
 TEST_F(TextureManagerTest, BuiltInTexturesAreNotReadFromFiles)
 {
-    TextureLayer layer("Ambient");
-    std::istringstream in("<AMBIENTMAP><TEXTURE NAME=\"AmbientMap_Identity\" WIDTH=\"64\" HEIGHT=\"64\"/></AMBIENTMAP>");
-    Deserializer d(in);
-    ASSERT_TRUE(d.beginElement("AMBIENTMAP", 0));
-    Ptr<Texture> identity = GetTextureManager()->getIdentityTexture(0);
-    layer.deserialize(d);
-    EXPECT_EQ(layer.getTexture().dumb(), identity.dumb());
-    Texture2DBase& flat = static_cast<Texture2DBase&>(*identity);
-    EXPECT_EQ(flat.getWidth(), 1);
-    EXPECT_EQ(flat.getNumImages(), 1);
+    // A file's TEXTURE element that names them leaves their contents and size as they are.
+    const std::string builtIns[] = {"AmbientMap_Identity", "ErrorTexture", "AttenuationMap"};
+    Ptr<Texture> textures[] = {manager().getIdentityTexture(0), manager().getErrorTexture(),
+                               manager().getAttenuationMap()};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_TRUE(manager().isBuiltIn(builtIns[i]));
+        TextureLayer layer("Ambient");
+        std::istringstream in("<AMBIENTMAP><TEXTURE NAME=\"" + builtIns[i] +
+                              "\" WIDTH=\"64\" HEIGHT=\"64\" DEPTH=\"2\"/></AMBIENTMAP>");
+        Deserializer d(in);
+        ASSERT_TRUE(d.beginElement("AMBIENTMAP", 0));
+        layer.deserialize(d);
+        EXPECT_EQ(layer.getTexture().dumb(), textures[i].dumb());
+    }
+    for (int i = 0; i < 2; ++i) {
+        Texture2DBase& flat = static_cast<Texture2DBase&>(*textures[i]);
+        EXPECT_EQ(flat.getWidth(), 1);
+        EXPECT_EQ(flat.getNumImages(), 1);
+    }
+    EXPECT_EQ(static_cast<Texture3DBase&>(*textures[2]).getDepth(), 32);
+    EXPECT_FALSE(manager().isBuiltIn("ambientmap_identity"));
 }
 
 TEST_F(TextureManagerTest, NormalizationCubeTexels)
