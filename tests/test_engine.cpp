@@ -212,6 +212,19 @@ TEST_F(Engine, ShutdownOrder)
                                           "[CORE] Releasing vertex shaders"));
 }
 
+TEST_F(Engine, ProgramExitShutsTheEngineDown)
+{
+    EXPECT_EXIT(
+        {
+            EngineBase::Create("VANTOR", 0);
+            GetEngine().initialize();
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+    EXPECT_THAT(LogEntries(), ElementsAre("[CORE] Engine created", "[CORE] Creating object factory",
+                                          "[CORE] Shutting down engine"));
+}
+
 namespace {
 
 Config ReadConfig(const std::string& text)
