@@ -88,10 +88,11 @@ SubSurface* Surface::addSubSurface()
 void Surface::serializeBinary(BinSerializer& serializer)
 {
     if (hasIndices()) {
-        if (m_numSubSurfaceIndices == 0) {
+        const uint32_t appended = std::min(m_numSubSurfaceIndices, m_indices->getSize());
+        if (appended == 0) {
             serializer.writeChunk(SURFACECHUNK_INDICES, *m_indices);
         } else {
-            IndexArray own(m_indices->getSize() - m_numSubSurfaceIndices);
+            IndexArray own(m_indices->getSize() - appended);
             std::copy(m_indices->begin(), m_indices->begin() + own.getSize(), own.begin());
             serializer.writeChunk(SURFACECHUNK_INDICES, own);
         }
