@@ -19,3 +19,5 @@ set(V3D_PLATFORM_LIBS_d3dx9 glslang SPIRV MachineIndependent GenericCodeGen OGLC
     glslang-default-resource-limits SPIRV-Tools-opt SPIRV-Tools spirv-cross-glsl spirv-cross-core pthread)
 
 set(V3D_ENGINE_LIBS PkgConfig::PNGLIB)
+# glslang is built without RTTI, so UBSan's vptr check cannot look at its classes.
+set_source_files_properties(${CMAKE_SOURCE_DIR}/Platform/d3dx9/ShaderCompiler.cpp PROPERTIES COMPILE_OPTIONS -fno-sanitize=vptr)
