@@ -24,12 +24,13 @@ private:
     std::ofstream* m_stream;
 };
 
-// Each source that includes this header has its own channel objects; only the name matters.
-static const LogChannel LOGCHANNEL_CORE("CORE");
-static const LogChannel LOGCHANNEL_DX9("DX9");
-static const LogChannel LOGCHANNEL_WIN32("WIN32");
-static const LogChannel LOGCHANNEL_ERROR("ERROR");
-static const LogChannel LOGCHANNEL_WARNING("WARNING");
+// One object each for the whole program. They are made before the engine singleton (whose
+// source includes this header first) and so outlive it: its destructor still logs.
+inline const LogChannel LOGCHANNEL_CORE("CORE");
+inline const LogChannel LOGCHANNEL_DX9("DX9");
+inline const LogChannel LOGCHANNEL_WIN32("WIN32");
+inline const LogChannel LOGCHANNEL_ERROR("ERROR");
+inline const LogChannel LOGCHANNEL_WARNING("WARNING");
 
 // The engine singleton's log; throws NullPointerException when no engine exists.
 Log& GetLog();

@@ -1,11 +1,15 @@
 #pragma once
+#include "V3D_TemplateComponents.h"
 
 namespace Vantor3D {
 
-template <typename T> class TemplateTexCoord3 {
+template <typename T> class TemplateTexCoord3 : public TemplateComponents<T, 3, TemplateTexCoord3<T>> {
+    typedef TemplateComponents<T, 3, TemplateTexCoord3<T>> Base;
+    using Base::m_components;
+
 public:
-    TemplateTexCoord3() : m_components{0, 0, 0} {}
-    TemplateTexCoord3(T u, T v, T w) : m_components{u, v, w} {}
+    TemplateTexCoord3() = default;
+    TemplateTexCoord3(T u, T v, T w) : Base(u, v, w) {}
 
     T u() const { return m_components[0]; }
     T v() const { return m_components[1]; }
@@ -13,10 +17,6 @@ public:
     T& u() { return m_components[0]; }
     T& v() { return m_components[1]; }
     T& w() { return m_components[2]; }
-    const T* begin() const { return m_components; }
-
-private:
-    T m_components[3];
 };
 
 typedef TemplateTexCoord3<float> TexCoord3;

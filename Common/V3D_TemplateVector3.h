@@ -1,14 +1,17 @@
 #pragma once
-#include "V3D_MathFunctions.h"
+#include "V3D_TemplateComponents.h"
 
 #include <cmath>
 
 namespace Vantor3D {
 
-template <typename T> class TemplateVector3 {
+template <typename T> class TemplateVector3 : public TemplateComponents<T, 3, TemplateVector3<T>> {
+    typedef TemplateComponents<T, 3, TemplateVector3<T>> Base;
+    using Base::m_components;
+
 public:
-    TemplateVector3() : m_components{0, 0, 0} {}
-    TemplateVector3(T x, T y, T z) : m_components{x, y, z} {}
+    TemplateVector3() = default;
+    TemplateVector3(T x, T y, T z) : Base(x, y, z) {}
 
     T x() const { return m_components[0]; }
     T y() const { return m_components[1]; }
@@ -16,30 +19,8 @@ public:
     T& x() { return m_components[0]; }
     T& y() { return m_components[1]; }
     T& z() { return m_components[2]; }
-    T operator[](int i) const { return m_components[i]; }
 
-    TemplateVector3& operator+=(const TemplateVector3& v)
-    {
-        for (int i = 0; i < 3; ++i)
-            m_components[i] += v.m_components[i];
-        return *this;
-    }
-    TemplateVector3& operator-=(const TemplateVector3& v)
-    {
-        for (int i = 0; i < 3; ++i)
-            m_components[i] -= v.m_components[i];
-        return *this;
-    }
-    TemplateVector3& operator*=(T s)
-    {
-        for (int i = 0; i < 3; ++i)
-            m_components[i] *= s;
-        return *this;
-    }
-    TemplateVector3 operator+(const TemplateVector3& v) const { return TemplateVector3(*this) += v; }
-    TemplateVector3 operator-(const TemplateVector3& v) const { return TemplateVector3(*this) -= v; }
-    TemplateVector3 operator*(T s) const { return TemplateVector3(*this) *= s; }
-
+    using Base::operator*;
     T dot(const TemplateVector3& v) const { return x() * v.x() + y() * v.y() + z() * v.z(); }
     T operator*(const TemplateVector3& v) const { return dot(v); }
 
@@ -67,12 +48,6 @@ public:
         return *this *= inv;
     }
     TemplateVector3 normalized() const { return TemplateVector3(*this).normalize(); }
-
-    const T* begin() const { return m_components; }
-    const T* end() const { return m_components + 3; }
-
-private:
-    T m_components[3];
 };
 
 typedef TemplateVector3<float> Vector3;
