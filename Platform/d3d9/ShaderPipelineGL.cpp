@@ -34,8 +34,8 @@ const char* const kWhitePixelShader = "#version 450\nlayout(location = 0) out ve
 ShaderPipelineGL::~ShaderPipelineGL()
 {
     for (const auto& program : m_programs)
-        if (program.second)
-            glDeleteProgram(program.second);
+        if (program.second.name)
+            glDeleteProgram(program.second.name);
     if (m_defaultPixel)
         glDeleteShader(m_defaultPixel);
 }
@@ -70,8 +70,8 @@ void ShaderPipelineGL::destroy(ShaderStageGL* stage)
         return;
     for (auto it = m_programs.begin(); it != m_programs.end();) {
         if (it->first.first == stage->serial || it->first.second == stage->serial) {
-            if (it->second)
-                glDeleteProgram(it->second);
+            if (it->second.name)
+                glDeleteProgram(it->second.name);
             it = m_programs.erase(it);
         } else {
             ++it;
@@ -104,7 +104,8 @@ void ShaderPipelineGL::upload(ShaderStageGL& stage, const ShaderRegisters& regis
 }
 
 bool ShaderPipelineGL::apply(ShaderStageGL* vertex, ShaderStageGL* pixel, const ShaderRegisters& vertexRegisters,
-                             const ShaderRegisters& pixelRegisters, std::string& log)
+                             const ShaderRegisters& pixelRegisters, float offsetX, float offsetY,
+                             std::string& log)
 {
     if (!vertex) {
         log = "no vertex shader set";
@@ -112,7 +113,7 @@ bool ShaderPipelineGL::apply(ShaderStageGL* vertex, ShaderStageGL* pixel, const 
     }
     const std::pair<uint64_t, uint64_t> key(vertex->serial, pixel ? pixel->serial : 0);
     auto found = m_programs.find(key);
-    if (found != m_programs.end() && found->second == 0) {
+    if (found != m_programs.end() && found->second.name == 0) {
         log = "the shader pair does not link";
         return false;
     }
@@ -135,12 +136,15 @@ bool ShaderPipelineGL::apply(ShaderStageGL* vertex, ShaderStageGL* pixel, const 
             glGetProgramInfoLog(program, GLsizei(text.size()), nullptr, &text[0]);
             log = "GLSL link failed: " + std::string(text.c_str());
             glDeleteProgram(program);
-            m_programs.emplace(key, 0);  // not tried again at every draw
+            m_programs.emplace(key, Program());  // not tried again at every draw
             return false;
         }
-        found = m_programs.emplace(key, program).first;
+        found = m_programs.emplace(key, Program{program, glGetUniformLocation(program, ShaderBlob::PIXEL_OFFSET_UNIFORM)})
+                    .first;
     }
-    glUseProgram(found->second);
+    glUseProgram(found->second.name);
+    if (found->second.pixelOffset >= 0)
+        glUniform2f(found->second.pixelOffset, offsetX, offsetY);
     upload(*vertex, vertexRegisters);
     if (pixel)
         upload(*pixel, pixelRegisters);

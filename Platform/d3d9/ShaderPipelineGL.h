@@ -34,17 +34,21 @@ public:
     // Deletes the stage's GL objects and every program that used it.
     void destroy(ShaderStageGL* stage);
 
-    // Makes the pair's program current and brings both uniform blocks up to date. Without a
-    // pixel shader the pair draws white. False when there is no vertex shader or the pair
-    // does not link (log says why).
+    // Makes the pair's program current, brings both uniform blocks up to date and sets the
+    // half-pixel offset (clip units). Without a pixel shader the pair draws white. False when
+    // there is no vertex shader or the pair does not link (log says why).
     bool apply(ShaderStageGL* vertex, ShaderStageGL* pixel, const ShaderRegisters& vertexRegisters,
-               const ShaderRegisters& pixelRegisters, std::string& log);
+               const ShaderRegisters& pixelRegisters, float offsetX, float offsetY, std::string& log);
 
 private:
     void upload(ShaderStageGL& stage, const ShaderRegisters& registers);
     uint32_t defaultPixelShader(std::string& log);
 
-    std::map<std::pair<uint64_t, uint64_t>, uint32_t> m_programs;
+    struct Program {
+        uint32_t name = 0;  // 0: the pair does not link
+        int pixelOffset = -1;
+    };
+    std::map<std::pair<uint64_t, uint64_t>, Program> m_programs;
     uint64_t m_nextSerial = 1;
     uint32_t m_defaultPixel = 0;
     std::vector<uint8_t> m_scratch;

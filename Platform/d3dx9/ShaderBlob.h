@@ -17,7 +17,9 @@
 // Inputs and outputs meet by semantic: vertex inputs sit at VertexInputLocation of their
 // (usage, index), vertex outputs and pixel inputs at VaryingLocation, pixel colour outputs
 // at their index. Samplers are bound to the texture unit of their sampler register; the
-// vertex block is bound at binding 0, the pixel block at 1.
+// vertex block is bound at binding 0, the pixel block at 1. A vertex shader also has the
+// uniform vec2 PIXEL_OFFSET_UNIFORM, added to its clip position's x and y (times w): the
+// device sets it to half a pixel so pixel centres fall where Direct3D puts them.
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -35,6 +37,7 @@ constexpr uint32_t SET_FLOAT4 = 2;
 constexpr uint32_t REGISTER_BYTES = 16;
 constexpr uint32_t VERTEX_BLOCK_BINDING = 0;
 constexpr uint32_t PIXEL_BLOCK_BINDING = 1;
+constexpr const char* PIXEL_OFFSET_UNIFORM = "v3dPixelOffset";
 
 struct Header {
     uint32_t magic;

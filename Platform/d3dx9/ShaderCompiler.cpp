@@ -151,6 +151,8 @@ public:
         options.vulkan_semantics = false;
         m_compiler.set_common_options(options);
         blob.glsl = m_compiler.compile();
+        if (m_stage == Stage::Vertex)
+            addPixelOffset(blob.glsl);
         result.code = ShaderBlob::Write(blob);
     }
 
@@ -158,6 +160,21 @@ private:
     [[noreturn]] void fail(const std::string& message) const
     {
         throw CompileError{m_fileName + ": error: " + message + "\n"};
+    }
+
+    // Direct3D samples pixels at whole coordinates, GL at half ones: the device moves every
+    // clip position by half a pixel, as its own fixed program does. The entry wrapper that
+    // SPIRV-Cross writes ends main by storing the outputs, so the move goes last.
+    void addPixelOffset(std::string& glsl) const
+    {
+        const size_t end = glsl.rfind('}');
+        const size_t main = glsl.rfind("\nvoid main()");
+        if (end == std::string::npos || main == std::string::npos || end < main ||
+            glsl.find("gl_Position") == std::string::npos)
+            fail("no clip position written");
+        const std::string name(ShaderBlob::PIXEL_OFFSET_UNIFORM);
+        glsl.insert(end, "    gl_Position.xy += " + name + " * gl_Position.w;\n");
+        glsl.insert(main + 1, "uniform vec2 " + name + ";\n\n");
     }
 
     Semantic semanticOf(const spirv_cross::Resource& resource) const
