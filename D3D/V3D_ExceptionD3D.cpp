@@ -1,6 +1,6 @@
 #include "V3D_ExceptionD3D.h"
 
-#include "d3d9errors.h"
+#include "d3d9.h"
 #include "windows.h"
 
 namespace Vantor3D {

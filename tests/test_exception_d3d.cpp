@@ -1,5 +1,5 @@
 #include "V3D_ExceptionD3D.h"
-#include "d3d9errors.h"
+#include "d3d9.h"
 #include "windows.h"
 
 #include <gtest/gtest.h>

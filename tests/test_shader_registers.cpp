@@ -1,7 +1,7 @@
 #include "ShaderBlob.h"
 #include "ShaderFiles.h"
 #include "ShaderRegisters.h"
-#include "d3d9errors.h"
+#include "d3d9.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,6 @@
 #include "ShaderPipelineGL.h"
 
-#define GL_GLEXT_PROTOTYPES 1
-#include <GL/gl.h>
-#include <GL/glext.h>
+#include "GlFunctions.h"
 
 namespace {
 

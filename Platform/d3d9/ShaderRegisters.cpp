@@ -1,5 +1,5 @@
 #include "ShaderRegisters.h"
-#include "d3d9errors.h"
+#include "d3d9.h"
 
 #include <cstring>
 
