@@ -148,6 +148,18 @@ float4 main() : COLOR { return float4(red, green, useBlue ? blueAlpha.x : 0, blu
     EXPECT_NEAR(Channel(colour, 8), 191, 1);
     EXPECT_NEAR(Channel(colour, 0), 128, 1);
 
+    // Registers stay with the stage while another shader is bound.
+    IDirect3DPixelShader9* other = MakePixelShader(device, "other.psh", "float4 main() : COLOR { return 1; }");
+    ASSERT_EQ(device->SetPixelShader(other), D3D_OK);
+    ASSERT_EQ(device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, BLACK, 1.0f, 0), D3D_OK);
+    device.draw(OffscreenDevice::Quad(-1, 1, 1, -1, RED));
+    EXPECT_EQ(device.pixel(1, 1), 0xFFFFFFFFu);
+    ASSERT_EQ(device->SetPixelShader(pixel), D3D_OK);
+    other->Release();
+    ASSERT_EQ(device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, BLACK, 1.0f, 0), D3D_OK);
+    device.draw(OffscreenDevice::Quad(-1, 1, 1, -1, RED));
+    EXPECT_EQ(device.pixel(1, 1), colour);
+
     // A changed register reaches the next draw.
     const BOOL no = FALSE;
     ASSERT_EQ(device->SetPixelShaderConstantB(compiled.find("useBlue")->desc.RegisterIndex, &no, 1), D3D_OK);
