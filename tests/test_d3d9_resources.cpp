@@ -192,6 +192,40 @@ TEST(D3D9Textures, SampledTopRowIsTheTopAndX8ReadsOpaque)
     texture->Release();
 }
 
+TEST(D3D9Textures, EachFormatSamplesAsDirect3DReadsItsBytes)
+{
+    const struct {
+        D3DFORMAT format;
+        std::vector<uint8_t> bytes;
+        D3DCOLOR sampled;
+    } cases[] = {
+        {D3DFMT_A8R8G8B8, {0x10, 0x20, 0x30, 0x80}, 0x80302010u},
+        {D3DFMT_X8R8G8B8, {0x10, 0x20, 0x30, 0x00}, 0xFF302010u},
+        {D3DFMT_R5G6B5, {0x00, 0xFC}, 0xFFFF8200u},  // (255, 128, 0) packed as the texture upload does
+        {D3DFMT_A1R5G5B5, {0x1F, 0x00}, 0x000000FFu},
+        {D3DFMT_A4R4G4B4, {0x0F, 0x80}, 0x880000FFu},
+        {D3DFMT_L8, {0x40}, 0xFF404040u},
+        {D3DFMT_A8, {0x40}, 0x40000000u},
+        {D3DFMT_A8L8, {0x40, 0x80}, 0x80404040u},
+    };
+    OffscreenDevice device(2, 2);
+    for (const auto& c : cases) {
+        IDirect3DTexture9* texture = nullptr;
+        ASSERT_EQ(device->CreateTexture(1, 1, 1, 0, c.format, D3DPOOL_MANAGED, &texture, nullptr), D3D_OK);
+        D3DLOCKED_RECT locked{};
+        ASSERT_EQ(texture->LockRect(0, &locked, nullptr, 0), D3D_OK);
+        ASSERT_EQ(size_t(locked.Pitch), c.bytes.size());
+        std::memcpy(locked.pBits, c.bytes.data(), c.bytes.size());
+        texture->UnlockRect(0);
+        device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0u, 1.0f, 0);
+        device->SetTexture(0, texture);
+        device.draw(OffscreenDevice::Quad(-1, 1, 1, -1, WHITE));
+        EXPECT_EQ(device.pixel(0, 0), c.sampled) << "format " << c.format;
+        device->SetTexture(0, nullptr);
+        texture->Release();
+    }
+}
+
 TEST(D3D9Textures, RenderTexturesKeepTheirTopRowAndUseTheAutomaticDepthStencil)
 {
     OffscreenDevice device(8, 8);

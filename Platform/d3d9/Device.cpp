@@ -254,6 +254,8 @@ bool Device::initialize(const D3DPRESENT_PARAMETERS& parameters)
     glCreateFramebuffers(1, &m_presentFramebuffer);
     glCreateVertexArrays(1, &m_vertexArray);
     glCreateSamplers(GLsizei(SAMPLERS), m_samplerObjects.data());
+    for (UINT i = 0; i < SAMPLERS; ++i)
+        glBindSampler(i, m_samplerObjects[i]);
     m_fixedProgram = CreateFixedProgram();
     if (!m_fixedProgram)
         return false;
@@ -711,24 +713,30 @@ bool Device::applyFramebuffer()
 {
     if (!m_renderTarget)
         return false;
-    const Surface& target = *m_renderTarget.get();
-    auto attach = [this](GLenum attachment, const Surface* surface) {
-        if (!surface)
-            glNamedFramebufferTexture(m_framebuffer, attachment, 0, 0);
-        else if (surface->image().target == GL_TEXTURE_CUBE_MAP)
-            glNamedFramebufferTextureLayer(m_framebuffer, attachment, surface->image().name, GLint(surface->level()),
-                                           GLint(surface->face()));
-        else
-            glNamedFramebufferTexture(m_framebuffer, attachment, surface->image().name, GLint(surface->level()));
-    };
-    attach(GL_COLOR_ATTACHMENT0, &target);
+    const Surface* color = m_renderTarget.get();
     const Surface* depth = m_depthStencil.get();
-    const bool hasStencil = depth && depth->image().format.transferFormat == GL_DEPTH_STENCIL;
-    attach(hasStencil ? GL_DEPTH_STENCIL_ATTACHMENT : GL_DEPTH_ATTACHMENT, depth);
-    if (!hasStencil)
-        glNamedFramebufferTexture(m_framebuffer, GL_STENCIL_ATTACHMENT, 0, 0);
+    // Attachments change only with the targets; a deleted image may leave a stale name.
+    const Attachments wanted{color->image().name, color->level(), color->face(),
+                             depth ? depth->image().name : 0u, GlImage::Deletions()};
+    if (!(wanted == m_attached)) {
+        auto attach = [this](GLenum attachment, const Surface* surface) {
+            if (!surface)
+                glNamedFramebufferTexture(m_framebuffer, attachment, 0, 0);
+            else if (surface->image().target == GL_TEXTURE_CUBE_MAP)
+                glNamedFramebufferTextureLayer(m_framebuffer, attachment, surface->image().name,
+                                               GLint(surface->level()), GLint(surface->face()));
+            else
+                glNamedFramebufferTexture(m_framebuffer, attachment, surface->image().name, GLint(surface->level()));
+        };
+        attach(GL_COLOR_ATTACHMENT0, color);
+        const bool hasStencil = depth && depth->image().format.transferFormat == GL_DEPTH_STENCIL;
+        glNamedFramebufferTexture(m_framebuffer, GL_DEPTH_STENCIL_ATTACHMENT, 0, 0);
+        attach(hasStencil ? GL_DEPTH_STENCIL_ATTACHMENT : GL_DEPTH_ATTACHMENT, depth);
+        m_complete = glCheckNamedFramebufferStatus(m_framebuffer, GL_DRAW_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        m_attached = wanted;
+    }
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_framebuffer);
-    return glCheckNamedFramebufferStatus(m_framebuffer, GL_DRAW_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    return m_complete;
 }
 
 void Device::applyStates()
@@ -819,14 +827,13 @@ void Device::applySamplers()
             glSamplerParameterf(sampler, GL_TEXTURE_MIN_LOD, float(s[D3DSAMP_MAXMIPLEVEL]));
             m_samplerDirty[i] = false;
         }
-        glBindSampler(i, sampler);
-        if (m_textures[i]) {
-            GlImage& image = m_textures[i]->glImage();
-            glBindTextureUnit(i, image.name);
-        } else {
-            glBindTextureUnit(i, 0);
+        const GLuint texture = m_textures[i] ? m_textures[i]->glImage().name : 0;
+        if (texture != m_boundTextures[i] || m_boundDeletions != GlImage::Deletions()) {
+            glBindTextureUnit(i, texture);
+            m_boundTextures[i] = texture;
         }
     }
+    m_boundDeletions = GlImage::Deletions();
 }
 
 bool Device::applyVertexInput()

@@ -146,6 +146,23 @@ private:
     std::array<DWORD, D3DRS_COUNT_> m_renderStates{};
     std::array<std::array<DWORD, D3DSAMP_COUNT_>, SAMPLERS> m_samplerStates{};
     std::array<bool, SAMPLERS> m_samplerDirty{};
+    // What the texture units hold; a deleted image may have left a unit empty.
+    std::array<GLuint, SAMPLERS> m_boundTextures{};
+    uint64_t m_boundDeletions = 0;
+    struct Attachments {
+        GLuint color = 0;
+        UINT level = 0;
+        UINT face = 0;
+        GLuint depth = 0;
+        uint64_t deletions = 0;
+        bool operator==(const Attachments& o) const
+        {
+            return color == o.color && level == o.level && face == o.face && depth == o.depth &&
+                   deletions == o.deletions;
+        }
+    };
+    Attachments m_attached;
+    bool m_complete = false;
     D3DVIEWPORT9 m_viewport{};
     RECT m_scissor{};
     bool m_inScene = false;

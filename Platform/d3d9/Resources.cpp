@@ -127,9 +127,19 @@ GlImage::GlImage(GLenum target_, const GlFormat& format_, UINT width_, UINT heig
     }
 }
 
+namespace {
+uint64_t g_imageDeletions = 0;
+}
+
 GlImage::~GlImage()
 {
     glDeleteTextures(1, &name);
+    ++g_imageDeletions;
+}
+
+uint64_t GlImage::Deletions()
+{
+    return g_imageDeletions;
 }
 
 UINT GlImage::levelWidth(UINT level) const

@@ -74,6 +74,9 @@ struct GlImage {
     GlImage(const GlImage&) = delete;
     GlImage& operator=(const GlImage&) = delete;
 
+    // How many images have been deleted so far: GL may give a deleted image's name to a new one.
+    static uint64_t Deletions();
+
     UINT levelWidth(UINT level) const;
     UINT levelHeight(UINT level) const;
     UINT levelDepth(UINT level) const;

@@ -109,6 +109,17 @@ void Post(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     state().queue.push_back(msg);
 }
 
+// One WM_CLOSE at a time per window, however many ways the close was asked for.
+void PostClose(HWND window)
+{
+    if (!window || window->destroyed)
+        return;
+    for (const MSG& queued : state().queue)
+        if (queued.hwnd == window && queued.message == WM_CLOSE)
+            return;
+    Post(window, WM_CLOSE, 0, 0);
+}
+
 // Key messages carry the repeat count 1 in bits 0-15 and, for repeats and releases, the
 // previous key state in bit 30; releases also set bit 31.
 void Translate(const SDL_Event& event)
@@ -129,11 +140,13 @@ void Translate(const SDL_Event& event)
         return;
     }
     case SDL_WINDOWEVENT:
-        if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
-            HWND window = FindWindow(event.window.windowID);
-            if (window && !window->destroyed)
-                Post(window, WM_CLOSE, 0, 0);
-        }
+        if (event.window.event == SDL_WINDOWEVENT_CLOSE)
+            PostClose(FindWindow(event.window.windowID));
+        return;
+    case SDL_QUIT:
+        // An interrupt or the last window's close: every window is asked to close.
+        for (auto& entry : state().windows)
+            PostClose(entry.second.get());
         return;
     default:
         return;

@@ -1,5 +1,7 @@
 #include "OffscreenDevice.h"
 
+#define GL_GLEXT_PROTOTYPES 1
+#include <GL/glcorearb.h>
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -91,5 +93,7 @@ std::vector<uint32_t> OffscreenDevice::readTarget()
     target->GetDesc(&desc);
     std::vector<uint32_t> pixels = Read(target, desc.Width, desc.Height);
     target->Release();
+    // The lock left the device's context current: nothing the device did so far was refused.
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
     return pixels;
 }
