@@ -22,6 +22,172 @@ const unsigned char Detail::XMLCharClass[256] = {
 #undef V3D_W
 };
 
+// ---- node memory ----
+//
+// A parsed file makes and frees very many small nodes. While the parser builds a document
+// they come from that document's arena (bump allocation in slabs, all given back with the
+// document); otherwise from free lists by size. Each block starts with a word telling which,
+// so that deleting a node works whatever made it. Everything runs on one thread.
+
+namespace Detail {
+
+class XMLArena {
+public:
+    XMLArena() : m_cursor(nullptr), m_end(nullptr) {}
+    XMLArena(const XMLArena&) = delete;
+    XMLArena& operator=(const XMLArena&) = delete;
+    ~XMLArena();
+
+    // Null when the block does not fit in a slab.
+    void* allocate(size_t size);
+
+private:
+    std::vector<char*> m_slabs;
+    char* m_cursor;
+    char* m_end;
+};
+
+}
+
+namespace {
+
+const size_t kHeader = 8;
+const size_t kPoolStep = 16;
+const size_t kPoolClasses = 17;
+const size_t kSlabSize = 64 * 1024;
+const size_t kCachedSlabs = 32;
+const uint64_t kArenaBlock = 0;
+const uint64_t kHeapBlock = 0xFFFF;
+
+struct FreeBlock {
+    FreeBlock* next;
+};
+
+FreeBlock* g_freeLists[kPoolClasses];
+char* g_poolCursor;
+char* g_poolEnd;
+std::vector<char*>* g_poolSlabs;   // slabs of the free lists, kept for the program's life
+std::vector<char*>* g_spareSlabs;  // arena slabs given back, kept for the next document
+Detail::XMLArena* g_activeArena;
+
+char* NewSlab()
+{
+    if (g_spareSlabs && !g_spareSlabs->empty()) {
+        char* slab = g_spareSlabs->back();
+        g_spareSlabs->pop_back();
+        return slab;
+    }
+    return static_cast<char*>(::operator new(kSlabSize));
+}
+
+void ReleaseSlab(char* slab)
+{
+    if (!g_spareSlabs)
+        g_spareSlabs = new std::vector<char*>();
+    if (g_spareSlabs->size() < kCachedSlabs)
+        g_spareSlabs->push_back(slab);
+    else
+        ::operator delete(slab);
+}
+
+void* Tag(void* block, uint64_t kind)
+{
+    *static_cast<uint64_t*>(block) = kind;
+    return static_cast<char*>(block) + kHeader;
+}
+
+void* PoolBlock(size_t total)
+{
+    const size_t sizeClass = (total + kPoolStep - 1) / kPoolStep;
+    if (sizeClass >= kPoolClasses)
+        return Tag(::operator new(total), kHeapBlock);
+    if (FreeBlock* block = g_freeLists[sizeClass]) {
+        g_freeLists[sizeClass] = block->next;
+        return Tag(block, sizeClass);
+    }
+    const size_t blockSize = sizeClass * kPoolStep;
+    if (size_t(g_poolEnd - g_poolCursor) < blockSize) {
+        if (!g_poolSlabs)
+            g_poolSlabs = new std::vector<char*>();
+        g_poolCursor = static_cast<char*>(::operator new(kSlabSize));
+        g_poolEnd = g_poolCursor + kSlabSize;
+        g_poolSlabs->push_back(g_poolCursor);
+    }
+    void* block = g_poolCursor;
+    g_poolCursor += blockSize;
+    return Tag(block, sizeClass);
+}
+
+// Makes the parser's document the home of every node made meanwhile.
+class ArenaScope {
+public:
+    explicit ArenaScope(Detail::XMLArena* arena) : m_previous(g_activeArena) { g_activeArena = arena; }
+    ArenaScope(const ArenaScope&) = delete;
+    ArenaScope& operator=(const ArenaScope&) = delete;
+    ~ArenaScope() { g_activeArena = m_previous; }
+
+private:
+    Detail::XMLArena* m_previous;
+};
+
+}
+
+Detail::XMLArena::~XMLArena()
+{
+    for (char* slab : m_slabs)
+        ReleaseSlab(slab);
+}
+
+void* Detail::XMLArena::allocate(size_t size)
+{
+    const size_t total = (size + kHeader + 7) & ~size_t(7);
+    if (total > kSlabSize)
+        return nullptr;
+    if (size_t(m_end - m_cursor) < total) {
+        m_cursor = NewSlab();
+        m_end = m_cursor + kSlabSize;
+        m_slabs.push_back(m_cursor);
+    }
+    void* block = m_cursor;
+    m_cursor += total;
+    return Tag(block, kArenaBlock);
+}
+
+void* Detail::PoolAllocate(size_t size)
+{
+    if (g_activeArena)
+        if (void* block = g_activeArena->allocate(size))
+            return block;
+    return PoolBlock(size + kHeader);
+}
+
+void Detail::PoolRelease(void* node, size_t)
+{
+    if (!node)
+        return;
+    char* block = static_cast<char*>(node) - kHeader;
+    const uint64_t kind = *reinterpret_cast<uint64_t*>(block);
+    if (kind == kArenaBlock)
+        return;  // given back with its document
+    if (kind == kHeapBlock) {
+        ::operator delete(block);
+        return;
+    }
+    FreeBlock* free = reinterpret_cast<FreeBlock*>(block);
+    free->next = g_freeLists[kind];
+    g_freeLists[kind] = free;
+}
+
+void* XMLNode::operator new(size_t size)
+{
+    return Detail::PoolAllocate(size);
+}
+
+void XMLNode::operator delete(void* node, size_t size)
+{
+    Detail::PoolRelease(node, size);
+}
+
 // ---- document model ----
 
 XMLElement::~XMLElement()
@@ -76,10 +242,14 @@ XMLComment* XMLElement::addComment(const std::string& text)
     return m_comments.back();
 }
 
+XMLDocument::XMLDocument() : m_arena(nullptr) {}
+
 XMLDocument::~XMLDocument()
 {
     for (XMLElement* root : m_roots)
         delete root;
+    Roots().swap(m_roots);
+    delete m_arena;
 }
 
 XMLElement* XMLDocument::addElement(const std::string& name)
@@ -113,21 +283,56 @@ Ptr<XMLDocument> XMLParser::parse()
         V3D_THROW(NullPointerException, "No input stream assigned to the XML parser");
     m_document = Ptr<XMLDocument>(new XMLDocument());
 
-    std::string input;
-    char chunk[65536];
-    while (m_inputStream->read(chunk, sizeof chunk), m_inputStream->gcount() > 0)
-        input.append(chunk, size_t(m_inputStream->gcount()));
-    V3D_ENFORCE(input.size() < size_t(INT32_MAX), "Input is too large for the XML parser");
-
-    char* buffer = new char[input.size() + 1];
-    m_buffer.set(buffer);  // a second parse on one parser fails here, leaving the first input
-    std::memcpy(buffer, input.data(), input.size());
-    buffer[input.size()] = 0;
-    m_bufferSize = int32_t(input.size()) + 1;
-    m_position = 0;
-
+    readInput();
+    m_document->m_arena = new Detail::XMLArena();
+    ArenaScope scope(m_document->m_arena);
     parseDocument();
     return m_document;
+}
+
+// The whole input in one buffer, with one slot more for the end marker.
+void XMLParser::readInput()
+{
+    std::istream& in = *m_inputStream;
+    std::streamoff expected = 0;
+    const std::istream::pos_type start = in.tellg();
+    if (start != std::istream::pos_type(-1) && in.seekg(0, std::ios::end)) {
+        expected = in.tellg() - start;
+        in.seekg(start);
+    }
+    if (expected < 0 || expected >= INT32_MAX)
+        expected = 0;
+
+    // Read straight into the buffer when the stream tells its length; gather pieces otherwise.
+    std::vector<char> rest;
+    char* buffer = new char[size_t(expected) + 1];
+    in.read(buffer, expected);
+    size_t size = size_t(in.gcount());
+    in.clear(in.rdstate() & ~std::ios::failbit);
+    char chunk[65536];
+    while (in.read(chunk, sizeof chunk), in.gcount() > 0)
+        rest.insert(rest.end(), chunk, chunk + in.gcount());
+    if (!rest.empty()) {
+        char* whole = new char[size + rest.size() + 1];
+        std::memcpy(whole, buffer, size);
+        std::memcpy(whole + size, rest.data(), rest.size());
+        delete[] buffer;
+        buffer = whole;
+        size += rest.size();
+    }
+    if (size >= size_t(INT32_MAX)) {
+        delete[] buffer;
+        V3D_THROW(GeneralException, "Input is too large for the XML parser");
+    }
+    buffer[size] = 0;
+    try {
+        m_buffer.set(buffer);  // a second parse on one parser fails here, keeping the first input
+    } catch (...) {
+        delete[] buffer;
+        throw;
+    }
+    m_bufferSize = int32_t(size) + 1;
+    m_position = 0;
 }
 
 XMLElement* XMLParser::top() const
@@ -138,10 +343,14 @@ XMLElement* XMLParser::top() const
 void XMLParser::pushElement(const char* name, size_t length)
 {
     XMLElement* element = new XMLElement(name, length);
-    if (m_parseStack.empty())
+    if (m_parseStack.empty()) {
         m_document->m_roots.push_back(element);
-    else
-        top()->m_children.push_back(element);
+    } else {
+        XMLElement::Children& children = top()->m_children;
+        if (children.empty())
+            children.reserve(4);
+        children.push_back(element);
+    }
     m_parseStack.push_back(element);
 }
 
@@ -165,10 +374,7 @@ void XMLParser::setCDATA(const char* data, size_t length)
     XMLElement* element = top();
     delete element->m_cdata;
     element->m_cdata = nullptr;
-    // The reader ends the bytes with a zero byte of its own.
-    XMLCDATA* cdata = new XMLCDATA(data, length);
-    cdata->m_data.push_back(0);
-    element->m_cdata = cdata;
+    element->m_cdata = new XMLCDATA(data, length);
 }
 
 void XMLParser::parseDocument()
@@ -283,7 +489,10 @@ void XMLParser::parseAttribute()
     size_t valueLength;
     readQuoted(value, valueLength);
     nextChar();
-    top()->m_attributes.push_back(new XMLAttribute(std::string(name, nameLength), std::string(value, valueLength)));
+    XMLElement::Attributes& attributes = top()->m_attributes;
+    if (attributes.empty())
+        attributes.reserve(4);
+    attributes.push_back(new XMLAttribute(name, nameLength, value, valueLength));
 }
 
 // The look-ahead is the first character of the value; afterwards it is the closing quote.

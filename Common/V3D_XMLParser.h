@@ -6,23 +6,49 @@
 #include "V3D_SharedObject.h"
 
 #include <cstdint>
+#include <cstring>
 #include <deque>
 #include <istream>
 #include <ostream>
 #include <string>
-#include <utility>
 #include <vector>
 
 namespace Vantor3D {
 
+namespace Detail {
+class XMLArena;
+
+// Small blocks for the document model, kept on free lists by size; larger ones go to the heap.
+void* PoolAllocate(size_t size);
+void PoolRelease(void* block, size_t size);
+
+template <typename T> struct PoolAllocator {
+    typedef T value_type;
+    PoolAllocator() = default;
+    template <typename U> PoolAllocator(const PoolAllocator<U>&) {}
+    T* allocate(size_t count) { return static_cast<T*>(PoolAllocate(count * sizeof(T))); }
+    void deallocate(T* block, size_t count) { PoolRelease(block, count * sizeof(T)); }
+    template <typename U> bool operator==(const PoolAllocator<U>&) const { return true; }
+    template <typename U> bool operator!=(const PoolAllocator<U>&) const { return false; }
+};
+}
+
 class XMLNode {
 public:
     virtual ~XMLNode() = default;
+
+    // Nodes come from a pool of their own: a parsed file makes and frees very many of them.
+    static void* operator new(size_t size);
+    static void operator delete(void* node, size_t size);
 };
 
 class XMLAttribute : public XMLNode {
 public:
-    XMLAttribute(std::string name, std::string value) : m_name(std::move(name)), m_value(std::move(value)) {}
+    XMLAttribute(const std::string& name, const std::string& value) : m_name(name), m_value(value) {}
+    XMLAttribute(const char* name, size_t nameLength, const char* value, size_t valueLength)
+        : m_name(name, nameLength), m_value(value, valueLength)
+    {
+    }
 
     const std::string& getName() const { return m_name; }
     std::string getValue() const { return m_value; }
@@ -37,7 +63,8 @@ private:
 class XMLCDATA : public XMLNode {
 public:
     explicit XMLCDATA(const std::vector<uint8_t>& data) : m_data(data) {}
-    XMLCDATA(const char* data, size_t size) : m_data(data, data + size) {}
+    // The reader's form: the bytes and a terminating zero byte.
+    XMLCDATA(const char* data, size_t size) : m_data(size + 1, 0) { std::memcpy(m_data.data(), data, size); }
 
     const std::vector<uint8_t>& getData() const { return m_data; }
 
@@ -58,9 +85,10 @@ private:
 
 class XMLElement : public XMLNode {
 public:
-    typedef std::vector<XMLAttribute*> Attributes;
-    typedef std::vector<XMLElement*> Children;
-    typedef std::vector<XMLComment*> Comments;
+    typedef std::vector<std::string, Detail::PoolAllocator<std::string>> Texts;
+    typedef std::vector<XMLAttribute*, Detail::PoolAllocator<XMLAttribute*>> Attributes;
+    typedef std::vector<XMLElement*, Detail::PoolAllocator<XMLElement*>> Children;
+    typedef std::vector<XMLComment*, Detail::PoolAllocator<XMLComment*>> Comments;
 
     explicit XMLElement(const std::string& name) : m_name(name), m_cdata(nullptr) {}
     XMLElement(const char* name, size_t length) : m_name(name, length), m_cdata(nullptr) {}
@@ -82,7 +110,7 @@ public:
     std::string getName() const { return m_name; }
     const std::string& getNameRef() const { return m_name; }
 
-    const std::vector<std::string>& getTexts() const { return m_text; }
+    const Texts& getTexts() const { return m_text; }
     const Attributes& getAttributes() const { return m_attributes; }
     const Children& getChildren() const { return m_children; }
     const Comments& getComments() const { return m_comments; }
@@ -91,7 +119,7 @@ private:
     friend class XMLParser;
 
     std::string m_name;
-    std::vector<std::string> m_text;
+    Texts m_text;
     Attributes m_attributes;
     Children m_children;
     Comments m_comments;
@@ -102,7 +130,7 @@ class XMLDocument : public SharedObject {
 public:
     typedef std::vector<XMLElement*> Roots;
 
-    XMLDocument() = default;
+    XMLDocument();
     XMLDocument(const XMLDocument&) = delete;
     XMLDocument& operator=(const XMLDocument&) = delete;
     ~XMLDocument() override;
@@ -115,6 +143,8 @@ private:
     friend class XMLParser;
 
     Roots m_roots;
+    // Home of the nodes the parser made; freed after them.
+    Detail::XMLArena* m_arena;
 };
 
 class XMLParser {
@@ -142,6 +172,7 @@ private:
     // The look-ahead once the input is used up; no byte of the input has this value.
     static const int EndOfInput = -1;
 
+    void readInput();
     inline void nextChar();
     inline void skipWhitespace();
     inline void readName(const char*& begin, size_t& length);

@@ -45,8 +45,18 @@ inline void XMLParser::nextChar()
 
 inline void XMLParser::skipWhitespace()
 {
-    while (m_lookAhead != EndOfInput && IsWhitespace(char(m_lookAhead)))
-        nextChar();
+    if (m_lookAhead == EndOfInput || !IsWhitespace(char(m_lookAhead)))
+        return;
+    const char* buffer = m_buffer.get();
+    const int32_t end = m_bufferSize - 1;
+    int32_t p = m_position;
+    while (p < end && IsWhitespace(buffer[p])) {
+        if (buffer[p] == '\n')
+            ++m_line;
+        ++p;
+    }
+    m_position = p;
+    nextChar();
 }
 
 // The look-ahead is the first name character; afterwards it is the character after the name.

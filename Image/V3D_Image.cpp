@@ -1,6 +1,7 @@
 #include "V3D_Image.h"
 
 #include "V3D_ExceptionBase.h"
+#include "V3D_Serialization.h"
 
 #include <algorithm>
 #include <array>
@@ -55,18 +56,49 @@ constexpr int SourceOffset(int from, int to, int byte)
     return CHANNEL_OFFSET[from][CHANNEL_AT[to][byte]];
 }
 
+template <int Offset> uint8_t Pick(const uint8_t* pixel)
+{
+    if constexpr (Offset < 0)
+        return 0;
+    else
+        return pixel[Offset];
+}
+
+template <int From, int To, size_t... Byte> void ConvertPixel(const uint8_t* source, uint8_t* dest, std::index_sequence<Byte...>)
+{
+    ((dest[Byte] = Pick<SourceOffset(From, To, int(Byte))>(source)), ...);
+}
+
+template <int From, int To, size_t... Byte> uint32_t ConvertWord(uint32_t word, std::index_sequence<Byte...>)
+{
+    return ((SourceOffset(From, To, int(Byte)) < 0
+                 ? 0u
+                 : ((word >> (8 * SourceOffset(From, To, int(Byte)))) & 0xFFu) << (8 * Byte)) |
+            ...);
+}
+
+static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "pixel words are read little-endian");
+
 // Equivalent to going through an A, R, G, B intermediate in which a missing alpha is 0, but
-// in one pass with the byte moves fixed at build time.
-template <int From, int To> void ConvertPixels(const uint8_t* source, uint8_t* dest, size_t count)
+// in one pass with every byte move fixed at build time. Pixels of three or four bytes move as
+// one 32-bit word; a three-byte pixel's word reaches into the next pixel, so the last pixel
+// goes byte by byte.
+template <int From, int To> void ConvertPixels(const uint8_t* __restrict source, uint8_t* __restrict dest, size_t count)
 {
     constexpr int sourceBytes = BITS_PER_PIXEL[From] / 8;
     constexpr int destBytes = BITS_PER_PIXEL[To] / 8;
-    for (size_t i = 0; i < count; ++i, source += sourceBytes, dest += destBytes) {
-        for (int byte = 0; byte < destBytes; ++byte) {
-            const int offset = SourceOffset(From, To, byte);
-            dest[byte] = offset >= 0 ? source[offset] : 0;
+    constexpr auto bytes = std::make_index_sequence<destBytes>();
+    size_t i = 0;
+    if constexpr (sourceBytes >= 3 && destBytes >= 3) {
+        for (; i + 1 < count; ++i) {
+            uint32_t word;
+            std::memcpy(&word, source + i * sourceBytes, 4);
+            word = ConvertWord<From, To>(word, bytes);
+            std::memcpy(dest + i * destBytes, &word, 4);
         }
     }
+    for (; i < count; ++i)
+        ConvertPixel<From, To>(source + i * sourceBytes, dest + i * destBytes, bytes);
 }
 
 typedef void (*ConvertFunction)(const uint8_t*, uint8_t*, size_t);
@@ -111,6 +143,16 @@ Image::Image(const Image& other)
 }
 
 Image::~Image() = default;
+
+void Image::serialize(Serializer& serializer)
+{
+    serializer.setAttribute("NAME", m_name);
+}
+
+void Image::deserialize(Deserializer& deserializer)
+{
+    deserializer.getAttribute("NAME", m_name);
+}
 
 int32_t Image::getChannelCount() const
 {

@@ -19,6 +19,9 @@ public:
     ~Image() override;
 
     void deleteSelf() override { delete this; }
+    // Only the name travels; pixel data is never serialized.
+    void serialize(Serializer& serializer) override;
+    void deserialize(Deserializer& deserializer) override;
 
     void setName(const std::string& name) { m_name = name; }
     std::string getName() const { return m_name; }

@@ -241,3 +241,25 @@ TEST(XMLParser, WriteReadCyclesKeepTheDocument)
         written = Write(again);
     }
 }
+
+TEST(XMLParser, ParsedDocumentsCanBeChangedAndOutliveTheParser)
+{
+    std::string text = "<R>";
+    for (int i = 0; i < 10000; ++i)
+        text += "<A V=\"" + std::to_string(i) + "\"/>";
+    text += "<C><![CDATA[old]]></C></R>";
+    Ptr<XMLDocument> doc = Parse(text);
+    XMLElement* root = doc->findElement("R");
+    ASSERT_EQ(root->getChildren().size(), 10001u);
+    EXPECT_EQ(root->findChild("A", 9999)->findAttribute("V")->getValue(), "9999");
+    const std::string fresh = "new";
+    root->findChild("C")->setCDATA(std::vector<uint8_t>(fresh.begin(), fresh.end()));
+    root->addChild("D")->addAttribute("K", "v");
+    root->findChild("A", 0)->addText("t");
+    const std::string written = Write(doc);
+    EXPECT_THAT(written, HasSubstr("  <A V=\"0\">t</A>\n"));
+    EXPECT_THAT(written, HasSubstr("<![CDATA[\nnew]]>"));
+    EXPECT_THAT(written, HasSubstr("  <D K=\"v\"/>\n</R>\n"));
+    // A failed parse leaves nothing behind either.
+    EXPECT_THROW(Parse(text.substr(0, text.size() - 2)), GeneralException);
+}

@@ -17,3 +17,17 @@ template <typename T> std::ostream& operator<<(std::ostream& out, const Template
 }
 
 }
+
+namespace Vantor3D {
+
+template <typename T> bool operator==(const TemplateColor3<T>& a, const TemplateColor3<T>& b)
+{
+    return a.r() == b.r() && a.g() == b.g() && a.b() == b.b();
+}
+
+template <typename T> std::ostream& operator<<(std::ostream& out, const TemplateColor3<T>& c)
+{
+    return out << "(" << c.r() << ", " << c.g() << ", " << c.b() << ")";
+}
+
+}
