@@ -3,3 +3,8 @@ find_package(pugixml REQUIRED)
 if(TARGET bench_xml)
   target_link_libraries(bench_xml PRIVATE pugixml::pugixml)
 endif()
+# The image benchmark makes its files with the tests' own fixture writers.
+add_library(bench_image_fixtures STATIC ${CMAKE_SOURCE_DIR}/tests/support/ImageFixtures.cpp)
+target_include_directories(bench_image_fixtures PUBLIC ${CMAKE_SOURCE_DIR}/tests/support)
+target_link_libraries(bench_image_fixtures PUBLIC PkgConfig::PNGLIB PkgConfig::JPEGLIB)
+target_link_libraries(bench_images PRIVATE bench_image_fixtures)
