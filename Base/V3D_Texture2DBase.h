@@ -25,7 +25,7 @@ public:
     int getWidth() const { return m_width; }
     int getHeight() const { return m_height; }
     int getNumImages() const { return static_cast<int>(m_imageList.size()); }
-    Ptr<Image> getImage(int level) const { return m_imageList[level]; }
+    Ptr<Image> getImage(int level) const { return m_imageList.at(level); }
 
     uint8_t* getImageData(int level) const;
     PixelFormat getImageFormat(int level) const;
