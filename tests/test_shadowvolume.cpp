@@ -1,4 +1,5 @@
 #include "ResourceTest.h"
+#include "SceneFixtures.h"
 
 #include "V3D_Model.h"
 #include "V3D_PointLight.h"
@@ -17,24 +18,6 @@ using namespace Vantor3D;
 using ::testing::ElementsAre;
 
 namespace {
-
-// A unit cube about the origin, wound so that every face normal points outwards. Vertex i
-// has x, y and z positive where bits 0, 1 and 2 of i are set.
-Ptr<TriangleList> Cube()
-{
-    Ptr<TriangleList> cube(new TriangleList("cube", 8, 12));
-    cube->createArrays(SURFACEARRAY_INDICES | SURFACEARRAY_VERTICES);
-    for (uint16_t i = 0; i < 8; ++i)
-        cube->getVertices()[i] = Vector3(i & 1 ? 0.5f : -0.5f, i & 2 ? 0.5f : -0.5f, i & 4 ? 0.5f : -0.5f);
-    const uint16_t quads[6][4] = {{1, 3, 7, 5}, {0, 4, 6, 2}, {2, 6, 7, 3}, {0, 1, 5, 4}, {4, 5, 7, 6}, {0, 2, 3, 1}};
-    IndexArray& indices = cube->getIndices();
-    uint32_t k = 0;
-    for (const auto& q : quads)
-        for (uint16_t corner : {q[0], q[1], q[2], q[0], q[2], q[3]})
-            indices[k++] = corner;
-    cube->prepare();
-    return cube;
-}
 
 std::vector<uint16_t> SideIndices(ShadowVolume& volume)
 {
