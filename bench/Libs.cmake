@@ -8,3 +8,8 @@ add_library(bench_image_fixtures STATIC ${CMAKE_SOURCE_DIR}/tests/support/ImageF
 target_include_directories(bench_image_fixtures PUBLIC ${CMAKE_SOURCE_DIR}/tests/support)
 target_link_libraries(bench_image_fixtures PUBLIC PkgConfig::PNGLIB PkgConfig::JPEGLIB)
 target_link_libraries(bench_images PRIVATE bench_image_fixtures)
+# The scene benchmark installs the subsystems it needs in a type-0 engine, as the tests do.
+add_library(bench_engine_access STATIC ${CMAKE_SOURCE_DIR}/tests/support/EngineTestAccess.cpp)
+target_include_directories(bench_engine_access PUBLIC ${CMAKE_SOURCE_DIR}/tests/support)
+target_link_libraries(bench_engine_access PUBLIC vantor3d)
+target_link_libraries(bench_scene PRIVATE bench_engine_access)
