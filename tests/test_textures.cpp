@@ -181,6 +181,13 @@ TEST_F(TextureTest, TextureElementsCarryConstantLevelsAndUsage)
     for (const char* part : {"NAME=\"flat\"", "LEVELS=\"0\"", "USAGE=\"unknown\"", "WIDTH=\"64\"", "HEIGHT=\"32\""})
         EXPECT_TRUE(Contains(text, part)) << part << "\n" << text;
 
+    // Without an image file, a 2D texture reads back the size it wrote.
+    Texture2DBase back("flat");
+    Read("TEXTURE", text, back);
+    EXPECT_EQ(back.getWidth(), 64);
+    EXPECT_EQ(back.getHeight(), 32);
+    EXPECT_EQ(back.getUsage(), TEXTUREUSAGE_NONE);
+
     Texture1DBase line("line");
     line.setWidth(128);
     const std::string lineText = Write("TEXTURE", line);

@@ -1,4 +1,6 @@
 #include "support/ColorCompare.h"
+#include "V3D_Config.h"
+#include "V3D_DisplayMode.h"
 #include "V3D_RenderTarget.h"
 #include "V3D_Serialization.h"
 #include "V3D_Viewport.h"
@@ -213,4 +215,34 @@ TEST(RenderTarget, WritesActiveIndexAndReadsOnlyTheDepthFlag)
     target.deserialize(d);
     EXPECT_TRUE(target.hasDepthBuffer());
     EXPECT_EQ(target.getActiveViewport().getRenderTarget(), &target);
+}
+
+TEST(Viewport, ConfigurationWritesItsViewportButDoesNotReadIt)
+{
+    Viewport viewport(nullptr, 0.25f, 1, 1, 0);
+    Config config("demo", "default", DisplayMode(640, 480, 3, 60), &viewport, 2, false);
+    std::ostringstream out;
+    {
+        Serializer s(out);
+        s.writeObject("CONFIG", config);
+        s.writeDocument();
+    }
+    EXPECT_NE(out.str().find("<VIEWPORT CLEARCOLORBUFFER=\"true\""), std::string::npos) << out.str();
+    EXPECT_NE(out.str().find("LEFT=\"0.25\""), std::string::npos);
+
+    Config back;
+    std::istringstream in(out.str());
+    Deserializer d(in);
+    ASSERT_TRUE(d.readObject("CONFIG", back));
+    EXPECT_EQ(back.getViewport(), nullptr);
+    EXPECT_EQ(back.getDisplayMode().getWidth(), 640u);
+
+    Config without;
+    std::ostringstream plain;
+    {
+        Serializer s(plain);
+        s.writeObject("CONFIG", without);
+        s.writeDocument();
+    }
+    EXPECT_EQ(plain.str().find("VIEWPORT"), std::string::npos);
 }
