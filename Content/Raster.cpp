@@ -110,10 +110,11 @@ void Canvas::maskToColour()
 
 namespace {
 
-// A byte with a half-step of dither, so smooth ramps do not band.
-uint8_t ToByte(float value, int x, int y, int channel)
+// A byte with a half-step of dither, so smooth ramps do not band. The same dither on every
+// channel keeps a mask's colour channels equal to its alpha.
+uint8_t ToByte(float value, int x, int y)
 {
-    const float dithered = Clamp01(value) * 255.0f + 0.5f * Grain(x, y, 17u + uint32_t(channel));
+    const float dithered = Clamp01(value) * 255.0f + 0.5f * Grain(x, y, 17u);
     return uint8_t(std::lround(std::clamp(dithered, 0.0f, 255.0f)));
 }
 
@@ -130,11 +131,11 @@ void Canvas::writePNG(const std::string& fileName, bool withAlpha) const
         for (int x = 0; x < m_width; ++x) {
             const size_t i = size_t(y) * m_width + x;
             uint8_t* pixel = data + i * channels;
-            pixel[0] = ToByte(m_colour[i].r, x, y, 0);
-            pixel[1] = ToByte(m_colour[i].g, x, y, 1);
-            pixel[2] = ToByte(m_colour[i].b, x, y, 2);
+            pixel[0] = ToByte(m_colour[i].r, x, y);
+            pixel[1] = ToByte(m_colour[i].g, x, y);
+            pixel[2] = ToByte(m_colour[i].b, x, y);
             if (withAlpha)
-                pixel[3] = ToByte(m_alpha[i], x, y, 3);
+                pixel[3] = ToByte(m_alpha[i], x, y);
         }
     V3D_ENFORCE(ImageManager::getInstance().writeImage(image, fileName), "Unable to write a picture");
 }
@@ -162,9 +163,9 @@ void Canvas::writeJPEG(const std::string& fileName, int quality) const
     for (int y = 0; y < m_height; ++y) {
         for (int x = 0; x < m_width; ++x) {
             const Rgb& c = m_colour[size_t(y) * m_width + x];
-            row[size_t(x) * 3 + 0] = ToByte(c.r, x, y, 0);
-            row[size_t(x) * 3 + 1] = ToByte(c.g, x, y, 1);
-            row[size_t(x) * 3 + 2] = ToByte(c.b, x, y, 2);
+            row[size_t(x) * 3 + 0] = ToByte(c.r, x, y);
+            row[size_t(x) * 3 + 1] = ToByte(c.g, x, y);
+            row[size_t(x) * 3 + 2] = ToByte(c.b, x, y);
         }
         JSAMPROW rows[1] = {row.data()};
         jpeg_write_scanlines(&compress, rows, 1);

@@ -113,13 +113,14 @@ Mesh Hedra02()
     return Geosphere(5, [&](V3 d) {
         const V3 twisted = Rotate(d, V3{1, 0, 0}, -0.5f * d.x);
         const float core = Polyhedron(twisted, needles, 44.0f);
-        const float needle = core + (270.0f - core) * Spikes(twisted, needles, 0.30f, 2.4f);
+        // The needle tips fall between vertices: a slight plateau keeps their reach.
+        const float needle = core + (285.0f - core) * std::min(1.0f, 1.1f * Spikes(twisted, needles, 0.30f, 2.4f));
         const float thorn = core + (130.0f - core) * Spikes(twisted, thorns, 0.22f, 1.5f);
         return std::max(needle, thorn);
     });
 }
 
-// A geodesic sphere with twelve round lobes, ringed near their tips.
+// A geodesic sphere with twelve round lobes.
 Mesh GeoSphere02()
 {
     const std::vector<V3> lobes = IcosahedronCorners();
@@ -132,8 +133,7 @@ Mesh GeoSphere02()
         const float width = 0.62f;
         if (angle < width)
             s = std::pow(std::cos(angle / width * Pi / 2), 1.3f);
-        const float rings = 1 + 0.025f * s * std::sin(angle * 60);
-        return (52.0f + 233.0f * s) * rings;
+        return 52.0f + 233.0f * s;
     });
 }
 
