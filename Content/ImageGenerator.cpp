@@ -158,8 +158,10 @@ void Rood(const std::string& file)
     Canvas c(512, 512);
     Paint(c, [&](int x, int y, float u, float v) {
         const float n = Fbm(u * 4, v * 4, 4, 5, 31);
-        const float gloss = SmoothStep(0.62f, 0.75f, Fbm(u * 6 + 3, v * 6, 6, 3, 37));
-        c.at(x, y) = Mix(Hex(0x5a0008), Hex(0xd81020), n) + Hex(0xff8080) * (0.35f * gloss);
+        // Thin wet sheens along the contours of the paint's thickness.
+        const float contour = (Fbm(u * 3, v * 3, 3, 4, 37) - 0.55f) * 30;
+        const float gloss = std::exp(-contour * contour);
+        c.at(x, y) = Mix(Hex(0x5a0008), Hex(0xd81020), n) + Hex(0xff9090) * (0.22f * gloss);
     });
     c.writePNG(file, false);
 }
