@@ -11,6 +11,7 @@ if(TARGET bench_images)
   target_link_libraries(bench_image_fixtures PUBLIC PkgConfig::PNGLIB PkgConfig::JPEGLIB)
   target_link_libraries(bench_images PRIVATE bench_image_fixtures)
 endif()
+
 # The scene benchmark installs the subsystems it needs in a type-0 engine, as the tests do.
 if(TARGET bench_scene)
   add_library(bench_engine_access STATIC ${CMAKE_SOURCE_DIR}/tests/support/EngineTestAccess.cpp)
