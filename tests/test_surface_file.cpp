@@ -269,7 +269,7 @@ TEST(SurfaceFile, TruncationAtEveryByteThrows)
     ASSERT_EQ(Indices(Load(file)->getIndices()).size(), 6u);
     for (size_t size = 0; size < file.size(); ++size) {
         const Bytes truncated(file.begin(), file.begin() + size);
-        EXPECT_NE(LoadFailure(truncated), "no error") << "truncated to " << size << " bytes";
+        EXPECT_THAT(LoadFailure(truncated), HasSubstr("Input file is corrupt")) << "truncated to " << size << " bytes";
     }
 }
 
