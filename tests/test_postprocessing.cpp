@@ -345,3 +345,154 @@ TEST_F(PostProcessingTest, ProductionChainsKeepThePoolSoundOverTwentyFrames)
     chains.clear();
     EXPECT_EQ(lent(), 0);
 }
+
+TEST_F(PostProcessingTest, RenderBufferCopiesShareOneReturn)
+{
+    RenderBuffer first;
+    EXPECT_TRUE(first.isTexture());
+    EXPECT_FALSE(first.isWindow());
+    EXPECT_EQ(first.getTexture()->getName(), "Temp0");
+    EXPECT_FALSE(first.getClear());
+    {
+        RenderBuffer second(first);
+        RenderBuffer third = second;
+        EXPECT_EQ(first.refCount(), 3);
+        third = first;  // another copy of the same buffer: nothing changes
+        third = third;
+        EXPECT_EQ(first.refCount(), 3);
+        second.release();
+        second.release();  // a released handle holds nothing
+        EXPECT_EQ(first.refCount(), 2);
+        third.release();
+        EXPECT_EQ(pool().getFreeTemporaryBufferCount(), 0);
+    }
+    first.release();
+    EXPECT_EQ(pool().getFreeTemporaryBufferCount(), 1);  // given back once, at the third release
+    EXPECT_EQ(lent(), 0);
+
+    RenderBuffer kept;
+    kept.setClear();
+    RenderBuffer other;
+    EXPECT_EQ(lent(), 2);
+    other = kept;  // gives its own buffer back and takes the flag along
+    EXPECT_TRUE(other.getClear());
+    EXPECT_EQ(lent(), 1);
+    kept.release();
+    EXPECT_EQ(lent(), 1);
+    other.release();
+    EXPECT_EQ(lent(), 0);
+    EXPECT_EQ(pool().getFreeTemporaryBufferCount(), 2);
+}
+
+TEST_F(PostProcessingTest, WindowBuffersAreNeverPooled)
+{
+    {
+        RenderBuffer window(Ptr<RenderTarget>(GetEngine().getRenderWindow()));
+        EXPECT_TRUE(window.isWindow());
+        EXPECT_FALSE(window.isTexture());
+        EXPECT_TRUE(!window.getTexture());
+        window.setClear();
+        window.bind();
+        window.resetClear();
+        window.bind();
+    }
+    EXPECT_THAT(renderer().calls(), ElementsAre("target window", "clear window", "target window"));
+    EXPECT_EQ(pool().getFreeTemporaryBufferCount(), 0);
+}
+
+TEST_F(PostProcessingTest, StartOperatorIsOnlyRead)
+{
+    StartOperator start;
+    Ptr<RenderTexture2D> buffer = pool().getTemporaryBuffer();
+    start.setBuffer(buffer);
+    EXPECT_EQ(start.getBuffer().dumb(), buffer.dumb());
+    EXPECT_THROW_MESSAGE(start.render(RenderBuffer(Ptr<RenderTarget>(GetEngine().getRenderWindow()))), GeneralException,
+                         "Exception 'Invalid render operation' occured in file 'Scene/V3D_StartOperator.cpp'");
+    {
+        RenderBuffer output = start.getOutput();
+        EXPECT_EQ(output.getTarget().dumb(), buffer.dumb());
+        start.setBuffer(buffer);  // the same buffer again keeps the one hold
+        start.releaseOutput();
+        EXPECT_EQ(lent(), 1);  // still read through output
+    }
+    EXPECT_EQ(lent(), 0);
+    // Once given back, the texture is not handed out again until it is set anew.
+    EXPECT_FALSE(start.getOutput().isTexture());
+
+    // A new buffer gives the previous one back; so does the operator's end.
+    Ptr<RenderTexture2D> next = pool().getTemporaryBuffer();
+    start.setBuffer(next);
+    EXPECT_EQ(lent(), 1);
+    start.setBuffer(pool().getTemporaryBuffer());
+    EXPECT_EQ(lent(), 1);
+    {
+        StartOperator other;
+        other.setBuffer(pool().getTemporaryBuffer());
+        EXPECT_EQ(lent(), 2);
+    }
+    EXPECT_EQ(lent(), 1);
+}
+
+TEST_F(PostProcessingTest, FiltersLeaveTheirViewportOnTheirTarget)
+{
+    Chain chain;
+    BrightnessFilter* brightness = chain.add(new BrightnessFilter);
+    BlurFilter* blur = chain.add(new BlurFilter);
+    RadialBlurFilter* radial = chain.add(new RadialBlurFilter);
+    Viewport viewport(nullptr, 0.25f, 1, 0.75f, 0);
+    viewport.setClearColor(0.5f, 0, 0, 1);
+    PropagateViewport(radial, viewport);
+    EXPECT_FLOAT_EQ(brightness->getViewport().getLeft(), 0.25f);
+    EXPECT_FLOAT_EQ(blur->getViewport().getRight(), 0.75f);
+    EXPECT_FLOAT_EQ(radial->getViewport().getLeft(), 0);  // the filter given keeps its own
+
+    radial->setViewport(viewport);
+    radial->setNumPasses(1);
+    frame(chain);
+    Ptr<RenderWindowBase> window = GetEngine().getRenderWindow();
+    EXPECT_EQ(window->getNumViewports(), 1);
+    Viewport* active = window->getActiveViewportPtr();
+    EXPECT_EQ(active->getRenderTarget(), window.dumb());
+    EXPECT_FLOAT_EQ(active->getLeft(), 0.25f);
+    EXPECT_FLOAT_EQ(active->getClearColor().r(), 0.5f);
+    EXPECT_EQ(active->getPixelLeft(), 160);
+    EXPECT_EQ(active->getPixelRight(), 480);
+}
+
+TEST_F(PostProcessingTest, FilterMaterials)
+{
+    AddFilter add;
+    BrightnessFilter brightness;
+    Blur1DFilter blur1D(0);
+    RadialBlurFilter radial;
+    MosaicFilter mosaic;
+    struct Case {
+        Filter* filter;
+        const char* pass;
+        int inputs;
+    } cases[] = {{&add, "Overlay", 2}, {&brightness, "Subtract", 1}, {&blur1D, "Blur", 1}, {&radial, "Radial", 1},
+                 {&mosaic, "blinn", 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pass);
+        EXPECT_EQ(c.filter->getMaterial()->getName(), "Brightness");
+        EXPECT_EQ(c.filter->getMaterial()->getShaderName(), c.pass);
+        EXPECT_EQ(c.filter->getNumInputs(), c.inputs);
+        EXPECT_EQ(c.filter->getInput(c.inputs - 1), nullptr);
+        EXPECT_TRUE(c.filter->isDirty());
+        EXPECT_EQ(c.filter->getQuad()->getNumVertices(), 4u);
+    }
+    EXPECT_THAT(Values(brightness.getThreshold()), Pointwise(FloatEq(), Values(Color4(0.5f, 0.5f, 0.5f, 0.5f))));
+    brightness.setThreshold(Color4(0.25f, 0.5f, 0.75f, 1));
+    EXPECT_THAT(Values(brightness.getMaterial()->getAmbientColor()),
+                Pointwise(FloatEq(), Values(Color4(0.75f, 0.5f, 0.25f, 0))));
+    // The radial blur's centre exists only once it is set.
+    for (Material::VarIterator var = radial.getMaterial()->varsBegin(); var != radial.getMaterial()->varsEnd(); ++var)
+        EXPECT_NE(var->getName(), "center");
+    EXPECT_FLOAT_EQ(radial.getZoom(), 0.03f);
+    EXPECT_EQ(radial.getNumPasses(), 4);
+
+    blur1D.update();
+    EXPECT_FALSE(blur1D.isDirty());
+    blur1D.setDirection(1);
+    EXPECT_TRUE(blur1D.isDirty());
+}
