@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <malloc.h>
 #include <string>
 
 using namespace Vantor3D;
@@ -136,6 +137,16 @@ void LoadAndPrepare(benchmark::State& state, bool inSubSurface)
 void LoadAndPrepareModel(benchmark::State& state) { LoadAndPrepare(state, false); }
 void LoadAndPrepareModelWithSubSurface(benchmark::State& state) { LoadAndPrepare(state, true); }
 
+// Each load above gets its ~6 MB from the system afresh, since the allocator hands the last
+// load's memory back, and touching fresh pages is most of its time on a virtual machine. A
+// program that keeps its heap (as one loading a whole production does) sees this figure.
+void LoadAndPrepareModelWarmHeap(benchmark::State& state)
+{
+    mallopt(M_MMAP_THRESHOLD, 256 << 20);
+    mallopt(M_TRIM_THRESHOLD, 512 << 20);
+    LoadAndPrepare(state, false);
+}
+
 void ComputeSilhouette(benchmark::State& state)
 {
     const SphereSize size = SizeFor(state.range(0));
@@ -159,3 +170,5 @@ void ComputeSilhouette(benchmark::State& state)
 BENCHMARK(LoadAndPrepareModel)->Unit(benchmark::kMillisecond);
 BENCHMARK(LoadAndPrepareModelWithSubSurface)->Unit(benchmark::kMillisecond);
 BENCHMARK(ComputeSilhouette)->Arg(1000)->Arg(8000)->Arg(32000)->Unit(benchmark::kMicrosecond);
+// Last: it changes the allocator for the rest of the run.
+BENCHMARK(LoadAndPrepareModelWarmHeap)->Unit(benchmark::kMillisecond);

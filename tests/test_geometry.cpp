@@ -168,6 +168,13 @@ TEST(TriangleGeometry, TwoTrianglesShareOneEdge)
     flat->prepare();
     for (const Vector3& n : flat->getNormals())
         ExpectVector(n, Vector3(0, 0, 1));
+    // u runs with x across the box, v = atan2(y, 0) / 2pi is 0 or 0.25: the tangents are +x.
+    const float expectedUV[4][2] = {{0, 0}, {1, 0}, {0, 0.25f}, {1, 0.25f}};
+    for (uint32_t i = 0; i < 4; ++i) {
+        EXPECT_FLOAT_EQ(flat->getUVCoords(0)[i].u(), expectedUV[i][0]) << i;
+        EXPECT_FLOAT_EQ(flat->getUVCoords(0)[i].v(), expectedUV[i][1]) << i;
+        ExpectVector(flat->getTangents()[i], Vector3(1, 0, 0));
+    }
     ASSERT_EQ(flat->edgesEnd() - flat->edgesBegin(), 5);
     int shared = 0;
     for (TriangleList::EdgeIterator e = flat->edgesBegin(); e != flat->edgesEnd(); ++e) {
