@@ -1,5 +1,5 @@
 #include "ExpectThrow.h"
-#include "RecordingRenderer.h"
+#include "FrameRecorder.h"
 #include "ResourceTest.h"
 #include "V3D_AddFilter.h"
 #include "V3D_Assert.h"
@@ -52,10 +52,10 @@ protected:
     {
         ResourceTest::SetUp();
         SetDisplayMode(640, 480);
-        m_renderer = &InstallRecordingRenderer();
+        m_renderer = &InstallFrameRecorder();
     }
 
-    RecordingRenderer& renderer() { return *m_renderer; }
+    FrameRecorder& renderer() { return *m_renderer; }
     TextureManager& pool() { return *GetTextureManager(); }
     int lent() { return pool().getTemporaryBufferCount() - pool().getFreeTemporaryBufferCount(); }
 
@@ -82,7 +82,7 @@ protected:
         return lines;
     }
 
-    RecordingRenderer* m_renderer = nullptr;
+    FrameRecorder* m_renderer = nullptr;
 };
 
 std::vector<float> Offset(float u, float v)

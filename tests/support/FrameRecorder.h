@@ -2,7 +2,7 @@
 // A renderer that draws nothing and records what it is asked to do: render targets made
 // current, clears, scenes, and every material-pass draw with its pass, textures, target,
 // whether the target was cleared first and the material's values. Install it with
-// InstallRecordingRenderer; the test engine owns it.
+// InstallFrameRecorder; the test engine owns it.
 #include "V3D_Math.h"
 #include "V3D_RenderWindowBase.h"
 #include "V3D_RendererBase.h"
@@ -33,9 +33,9 @@ struct DrawRecord {
     std::vector<float> var(const std::string& name) const;
 };
 
-class RecordingRenderer : public RendererBase {
+class FrameRecorder : public RendererBase {
 public:
-    RecordingRenderer() : RendererBase(nullptr) {}
+    FrameRecorder() : RendererBase(nullptr) {}
 
     void setRenderTarget(Ptr<RenderTarget> renderTarget) override;
     void clear() override;
@@ -78,6 +78,6 @@ private:
 std::string TargetName(const RenderTarget* target);
 
 // Installs a new recording renderer and a 640 x 480 window in the current test engine.
-RecordingRenderer& InstallRecordingRenderer();
+FrameRecorder& InstallFrameRecorder();
 
 }
