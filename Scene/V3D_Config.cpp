@@ -1,6 +1,7 @@
 #include "V3D_Config.h"
 
 #include "V3D_Serialization.h"
+#include "V3D_Viewport.h"
 
 namespace Vantor3D {
 
@@ -20,6 +21,8 @@ void Config::serialize(Serializer& serializer)
     serializer.setAttribute("BACKBUFFERCOUNT", m_backBufferCount);
     serializer.setAttribute("WINDOWED", m_windowed);
     serializer.writeObject("DISPLAYMODE", m_displayMode);
+    if (m_viewport)
+        serializer.writeObject("VIEWPORT", *m_viewport);
 }
 
 void Config::deserialize(Deserializer& deserializer)

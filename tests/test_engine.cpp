@@ -71,6 +71,8 @@ std::vector<std::string> g_destroyed;
 
 struct RecordingTimer : TimerBase {
     ~RecordingTimer() override { g_destroyed.push_back("timer"); }
+    void update() override {}
+    void reset() override {}
 };
 struct RecordingFactory : Factory {
     ~RecordingFactory() override { g_destroyed.push_back("factory"); }
@@ -79,6 +81,10 @@ struct RecordingInput : InputManagerBase {
     ~RecordingInput() override { g_destroyed.push_back("input"); }
 };
 struct RecordingRenderer : RendererBase {
+    RecordingRenderer() : RendererBase(nullptr) {}
+    void setWorldMatrix(const Matrix4&) override {}
+    void setViewMatrix(const Matrix4&) override {}
+    void setProjectionMatrix(const Matrix4&) override {}
     // Subsystems deleted before the log may still log.
     ~RecordingRenderer() override
     {
@@ -200,8 +206,10 @@ TEST_F(Engine, ShutdownOrder)
     EngineTestAccess::destroy();
     EXPECT_THAT(g_destroyed, ElementsAre("timer", "factory", "input", "renderer", "textures", "shaders", "passes",
                                          "window"));
+    // The shader manager releases its shaders as it goes.
     EXPECT_THAT(LogEntries(), ElementsAre("[CORE] Engine created", "[CORE] Shutting down engine",
-                                          "[CORE] Renderer gone"));
+                                          "[CORE] Renderer gone", "[CORE] Releasing fragment shaders",
+                                          "[CORE] Releasing vertex shaders"));
 }
 
 TEST_F(Engine, ProgramExitShutsTheEngineDown)
