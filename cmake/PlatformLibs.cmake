@@ -12,7 +12,12 @@ set(V3D_PLATFORM_LIBS_d3d9 PkgConfig::GL PkgConfig::EGL PkgConfig::SDL2)
 set(V3D_PLATFORM_LIBS_dinput PkgConfig::SDL2)
 set(V3D_PLATFORM_LIBS_audio PkgConfig::VORBISFILE PkgConfig::SDL2 pthread)
 set(V3D_PLATFORM_LIBS_jpeg PkgConfig::JPEGLIB)
-# Filled in with the shader compiler stand-in (glslang and SPIRV-Cross).
-set(V3D_PLATFORM_LIBS_d3dx9 "")
+# The shader compiler stand-in: glslang's HLSL front end, then SPIRV-Cross's GLSL back end
+# (the static C++ libraries of both). By name: glslang's CMake package wants the validator
+# program, which the -dev package does not carry.
+set(V3D_PLATFORM_LIBS_d3dx9 glslang SPIRV MachineIndependent GenericCodeGen OGLCompiler OSDependent HLSL
+    glslang-default-resource-limits SPIRV-Tools-opt SPIRV-Tools spirv-cross-glsl spirv-cross-core pthread)
 
 set(V3D_ENGINE_LIBS PkgConfig::PNGLIB)
+# glslang is built without RTTI, so UBSan's vptr check cannot look at its classes.
+set_source_files_properties(${CMAKE_SOURCE_DIR}/Platform/d3dx9/ShaderCompiler.cpp PROPERTIES COMPILE_OPTIONS -fno-sanitize=vptr)
