@@ -79,6 +79,8 @@ struct RecordingFactory : Factory {
     ~RecordingFactory() override { g_destroyed.push_back("factory"); }
 };
 struct RecordingInput : InputManagerBase {
+    void enumerateDevices() override {}
+    void update(float) override {}
     ~RecordingInput() override { g_destroyed.push_back("input"); }
 };
 struct RecordingRenderer : RendererBase {
