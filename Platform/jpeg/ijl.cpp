@@ -26,10 +26,11 @@ void ExitOnError(j_common_ptr decoder)
     std::longjmp(state->jump, 1);
 }
 
-// Warnings are silent, except running out of data: libjpeg would pad the image with grey.
+// Warnings are silent, except running out of data, in the file or in a scan: libjpeg would
+// pad the image with grey, for as many pixels as the header claims.
 void EmitMessage(j_common_ptr decoder, int level)
 {
-    if (level < 0 && decoder->err->msg_code == JWRN_JPEG_EOF) {
+    if (level < 0 && (decoder->err->msg_code == JWRN_JPEG_EOF || decoder->err->msg_code == JWRN_HIT_MARKER)) {
         IJLState* state = static_cast<IJLState*>(decoder->client_data);
         state->failure = IJL_TRUNCATED_DATA;
         std::longjmp(state->jump, 1);
