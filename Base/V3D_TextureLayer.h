@@ -9,7 +9,7 @@
 
 namespace Vantor3D {
 
-enum Filter : uint32_t {
+enum TextureFilter : uint32_t {
     FILTER_NONE = 0,
     FILTER_POINT = 1,
     FILTER_LINEAR = 2,

@@ -30,6 +30,8 @@ public:
     Matrix4 transposed() const;
     void transpose();
     Vector4 transform(const Vector4& v) const;
+    // The general inverse; a singular matrix has none and gives the identity.
+    Matrix4 inverted() const;
 
     float* operator[](int row) { return m_elements + 4 * row; }
     const float* operator[](int row) const { return m_elements + 4 * row; }

@@ -8,12 +8,16 @@
 #include "V3D_RenderTexture2D.h"
 #include "V3D_RenderTexture3D.h"
 #include "V3D_RenderTextureCube.h"
+#include "V3D_Scene.h"
+#include "V3D_Serialization.h"
 #include "V3D_Texture1DBase.h"
 #include "V3D_Texture2DBase.h"
 #include "V3D_Texture3DBase.h"
 #include "V3D_TextureCubeBase.h"
 #include "V3D_TextureLayer.h"
 #include "V3D_VertexShaderBase.h"
+
+#include <fstream>
 
 namespace Vantor3D {
 
@@ -65,6 +69,12 @@ Ptr<FragmentShaderBase> Factory::createFragmentShaderHLSL(const std::string& nam
     return Ptr<FragmentShaderBase>(new FragmentShaderBase(name, SHADERTYPE_DXHLSL));
 }
 
+Ptr<Scene> Factory::createScene(const std::string& name)
+{
+    LogMessage("Factory is creating scene: " + name);
+    return Ptr<Scene>(new Scene(name));
+}
+
 Ptr<Material> Factory::createMaterial(const std::string& name)
 {
     LogMessage("Factory is creating material: " + name);
@@ -104,6 +114,74 @@ Ptr<RenderPass> Factory::createRenderPass(const std::string& name)
 Ptr<TextureLayer> Factory::createTextureLayer(const std::string& name)
 {
     return Ptr<TextureLayer>(new TextureLayer(name));
+}
+
+namespace {
+
+// Reads the root element of a shader description file through the factory's creator.
+template <typename Shader, typename Create>
+Ptr<Shader> LoadShader(const std::string& fileName, const char* element, const char* unsupported, Create create)
+{
+    std::ifstream file(fileName);
+    Deserializer deserializer(file);
+    if (!deserializer.beginElement(element))
+        return Ptr<Shader>();
+    std::string type;
+    std::string name;
+    deserializer.getAttribute("TYPE", type);
+    deserializer.getAttribute("NAME", name);
+    if (type != "hlsl")
+        throw GeneralException(ThrownErrorText(unsupported, __FILE__));
+    Ptr<Shader> shader = create(name);
+    shader->deserialize(deserializer);
+    deserializer.endElement();
+    return shader;
+}
+
+}
+
+Ptr<Scene> Factory::loadScene(const std::string& fileName)
+{
+    Ptr<Scene> scene = createScene(fileName);
+    Path directory(fileName, '/');
+    directory.removeLastComponent();
+    scene->setPath(directory);
+    scene->load(fileName);
+    return scene;
+}
+
+Ptr<Material> Factory::loadMaterial(const std::string& fileName)
+{
+    Ptr<Material> material = createMaterial("");
+    LogMessage("Opening material file : " + fileName);
+    std::ifstream file(fileName);
+    V3D_ENFORCE(file.good(), "Unable to open material file");
+    Deserializer deserializer(file);
+    deserializer.readObject("MATERIAL", *material);
+    return material;
+}
+
+Ptr<RenderPass> Factory::loadRenderPass(const std::string& fileName)
+{
+    Ptr<RenderPass> pass = createRenderPass("");
+    LogMessage("Opening render pass file: " + fileName);
+    std::ifstream file(fileName);
+    Deserializer deserializer(file);
+    deserializer.readObject("PASS", *pass);
+    return pass;
+}
+
+Ptr<VertexShaderBase> Factory::loadVertexShader(const std::string& fileName)
+{
+    return LoadShader<VertexShaderBase>(fileName, "VERTEXSHADER", "No support for the specified shader type",
+                                        [this](const std::string& name) { return createVertexShaderHLSL(name); });
+}
+
+Ptr<FragmentShaderBase> Factory::loadFragmentShader(const std::string& fileName)
+{
+    return LoadShader<FragmentShaderBase>(fileName, "FRAGMENTSHADER",
+                                          "No support for the specified fragment shader type",
+                                          [this](const std::string& name) { return createFragmentShaderHLSL(name); });
 }
 
 }

@@ -14,6 +14,7 @@ class RenderTexture1D;
 class RenderTexture2D;
 class RenderTexture3D;
 class RenderTextureCube;
+class Scene;
 class Texture1DBase;
 class Texture2DBase;
 class Texture3DBase;
@@ -38,6 +39,7 @@ public:
     virtual Ptr<FragmentShaderBase> createFragmentShader(const std::string& name);
     virtual Ptr<FragmentShaderBase> createFragmentShaderHLSL(const std::string& name);
 
+    Ptr<Scene> createScene(const std::string& name);
     Ptr<Material> createMaterial(const std::string& name);
     Ptr<RenderTexture1D> createRenderTexture1D(const std::string& name);
     Ptr<RenderTexture2D> createRenderTexture2D(const std::string& name, int width, int height);
@@ -45,6 +47,15 @@ public:
     Ptr<RenderTextureCube> createRenderTextureCube(const std::string& name);
     Ptr<RenderPass> createRenderPass(const std::string& name);
     Ptr<TextureLayer> createTextureLayer(const std::string& name);
+
+    // File names are relative to the working directory unless absolute.
+    // The scene is named by its file name and finds its models' ".surf" files beside it.
+    Ptr<Scene> loadScene(const std::string& fileName);
+    Ptr<Material> loadMaterial(const std::string& fileName);
+    Ptr<RenderPass> loadRenderPass(const std::string& fileName);
+    // Null when the file holds no shader element; only "hlsl" shaders are supported.
+    Ptr<VertexShaderBase> loadVertexShader(const std::string& fileName);
+    Ptr<FragmentShaderBase> loadFragmentShader(const std::string& fileName);
 };
 
 }

@@ -1,7 +1,9 @@
 #include "V3D_Node.h"
 #include "V3D_Camera.h"
+#include "V3D_Light.h"
 #include "V3D_Log.h"
 #include "V3D_Serialization.h"
+#include "V3D_ShadowVolume.h"
 
 namespace Vantor3D {
 
@@ -87,6 +89,8 @@ void Node::update(const Matrix4& parent)
     m_world = parent * m_local;
     for (Ptr<Camera>& camera : m_cameras)
         camera->update(m_world);
+    for (Ptr<Light>& light : m_lights)
+        light->update(m_world);
     for (Ptr<Node>& child : m_children)
         child->update(m_world);
 }
@@ -112,15 +116,26 @@ void Node::removeChild(uint32_t position)
         child->m_nextSibling->m_prevSibling = child->m_prevSibling;
     child->m_prevSibling = nullptr;
     child->m_nextSibling = nullptr;
+    // A light's list holds the volumes it lights, a caster's those it casts.
+    if (dynamic_cast<Light*>(child))
+        DeleteLitVolumes(*child);
+    else
+        DeleteCastVolumes(*child);
     m_children.erase(m_children.begin() + position);
 }
 
-void Node::removeLight(uint32_t position) { m_lights.erase(m_lights.begin() + position); }
+void Node::removeLight(uint32_t position)
+{
+    DeleteLitVolumes(*m_lights[position]);
+    m_lights.erase(m_lights.begin() + position);
+}
 
 void Node::renderHierarchy()
 {
     if (!m_visible)
         return;
+    for (Ptr<Light>& light : m_lights)
+        light->renderHierarchy();
     for (Ptr<Node>& child : m_children)
         child->renderHierarchy();
     render();

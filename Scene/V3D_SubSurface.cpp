@@ -1,4 +1,6 @@
 #include "V3D_SubSurface.h"
+#include "V3D_Material.h"
+#include "V3D_Scene.h"
 #include "V3D_Serialization.h"
 
 namespace Vantor3D {
@@ -16,11 +18,13 @@ void SubSurface::createAuxIndices() { m_auxIndices.reset(new IndexArray()); }
 void SubSurface::serialize(Serializer& serializer)
 {
     serializer.setAttribute("TYPE", SurfaceTypeToString(m_type));
+    if (m_material)
+        serializer.setAttribute("MATERIAL", m_material->getName());
     if (hasIndices())
         serializer.writeObject("INDICES", *m_indices);
 }
 
-void SubSurface::deserializeWithScene(Scene*, Deserializer& deserializer)
+void SubSurface::deserializeWithScene(Scene* scene, Deserializer& deserializer)
 {
     std::string type;
     deserializer.getAttribute("TYPE", type);
@@ -29,6 +33,10 @@ void SubSurface::deserializeWithScene(Scene*, Deserializer& deserializer)
         createIndices();
         deserializer.readObject("INDICES", *m_indices);
     }
+    std::string material;
+    deserializer.getAttribute("MATERIAL", material);
+    if (scene)
+        m_material = scene->getMaterial(material);
 }
 
 }

@@ -1,6 +1,8 @@
 #include "V3D_Surface.h"
 #include "V3D_BinSerialization.h"
 #include "V3D_DeletePointer.h"
+#include "V3D_Material.h"
+#include "V3D_Scene.h"
 #include "V3D_Serialization.h"
 #include "V3D_SubSurface.h"
 
@@ -141,6 +143,8 @@ void Surface::serialize(Serializer& serializer)
     serializer.setAttribute("TYPE", SurfaceTypeToString(m_type));
     serializer.setAttribute("MAXVERTICES", m_numVertices);
     serializer.setAttribute("MAXINDICES", m_numIndices);
+    if (m_material)
+        serializer.setAttribute("MATERIAL", m_material->getName());
     serializer.writeObject("BOUNDBOX", m_boundingBox);
     serializer.writeObject("BOUNDSPHERE", m_boundingSphere);
     for (SubSurface* subSurface : m_subSurfaces)
@@ -151,6 +155,10 @@ void Surface::deserializeWithScene(Scene* scene, Deserializer& deserializer)
 {
     deserializer.getAttribute("MAXVERTICES", m_numVertices);
     deserializer.getAttribute("MAXINDICES", m_numIndices);
+    std::string material;
+    deserializer.getAttribute("MATERIAL", material);
+    if (!material.empty() && scene)
+        m_material = scene->getMaterial(material);
     deserializer.readObject("BOUNDBOX", m_boundingBox);
     deserializer.readObject("BOUNDSPHERE", m_boundingSphere);
     for (uint32_t i = 0; deserializer.beginElement("SUBSURFACE", i); ++i) {

@@ -238,6 +238,18 @@ Ptr<RenderTexture2D> TextureManager::getTemporaryBuffer()
     return buffer;
 }
 
+int TextureManager::getFreeTemporaryBufferCount() const
+{
+    return static_cast<int>(m_data->freeBuffers.size());
+}
+
+bool TextureManager::isFreeTemporaryBuffer(const Texture* texture) const
+{
+    const std::vector<Ptr<RenderTexture2D>>& free = m_data->freeBuffers;
+    return std::any_of(free.begin(), free.end(),
+                       [texture](const Ptr<RenderTexture2D>& held) { return held->getTexture().dumb() == texture; });
+}
+
 void TextureManager::releaseTemporaryBuffer(Ptr<RenderTexture2D> buffer)
 {
     std::vector<Ptr<RenderTexture2D>>& free = m_data->freeBuffers;

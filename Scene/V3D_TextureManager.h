@@ -47,6 +47,9 @@ public:
     Ptr<RenderTexture2D> getTemporaryBuffer();
     void releaseTemporaryBuffer(Ptr<RenderTexture2D> buffer);
     int getTemporaryBufferCount() const { return m_temporaryBufferCount; }
+    int getFreeTemporaryBufferCount() const;
+    // The texture belongs to a temporary buffer that is in the free list.
+    bool isFreeTemporaryBuffer(const Texture* texture) const;
 
     void releaseTextures();
     void printCache() const;

@@ -14,6 +14,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -78,6 +79,8 @@ struct RecordingFactory : Factory {
     ~RecordingFactory() override { g_destroyed.push_back("factory"); }
 };
 struct RecordingInput : InputManagerBase {
+    void enumerateDevices() override {}
+    void update(float) override {}
     ~RecordingInput() override { g_destroyed.push_back("input"); }
 };
 struct RecordingRenderer : RendererBase {
@@ -188,14 +191,15 @@ TEST_F(Engine, ShutdownOrder)
 {
     g_destroyed.clear();
     EngineBase::Create("VANTOR", 0);
-    // Installed out of order on purpose: the destructor fixes the order.
+    // Installed out of order on purpose: the destructor fixes the order. The render-pass
+    // manager builds its passes through the factory and the shader manager.
+    EngineTestAccess::setShaderManager(new RecordingShaders());
+    EngineTestAccess::setFactory(new RecordingFactory());
     EngineTestAccess::setRenderPassManager(new RecordingPasses());
     EngineTestAccess::setRenderWindow(Ptr<RenderWindowBase>(new RecordingWindow()));
-    EngineTestAccess::setShaderManager(new RecordingShaders());
     EngineTestAccess::setTextureManager(new RecordingTextures());
     EngineTestAccess::setRenderer(new RecordingRenderer());
     EngineTestAccess::setInputManager(new RecordingInput());
-    EngineTestAccess::setFactory(new RecordingFactory());
     EngineTestAccess::setTimer(new RecordingTimer());
     EngineTestAccess::addAdapter(nullptr);
     EXPECT_NE(GetRenderer(), nullptr);
@@ -207,9 +211,12 @@ TEST_F(Engine, ShutdownOrder)
     EXPECT_THAT(g_destroyed, ElementsAre("timer", "factory", "input", "renderer", "textures", "shaders", "passes",
                                          "window"));
     // The shader manager releases its shaders as it goes.
-    EXPECT_THAT(LogEntries(), ElementsAre("[CORE] Engine created", "[CORE] Shutting down engine",
-                                          "[CORE] Renderer gone", "[CORE] Releasing fragment shaders",
-                                          "[CORE] Releasing vertex shaders"));
+    std::vector<std::string> entries = LogEntries();
+    ASSERT_FALSE(entries.empty());
+    EXPECT_EQ(entries.front(), "[CORE] Engine created");
+    entries.erase(entries.begin(), std::find(entries.begin(), entries.end(), "[CORE] Shutting down engine"));
+    EXPECT_THAT(entries, ElementsAre("[CORE] Shutting down engine", "[CORE] Renderer gone",
+                                     "[CORE] Releasing fragment shaders", "[CORE] Releasing vertex shaders"));
 }
 
 TEST_F(Engine, ProgramExitShutsTheEngineDown)

@@ -90,6 +90,33 @@ TEST(Matrix, ProductActsRightFirstAndTranspose)
     EXPECT_FLOAT_EQ(combined[3][0], 1);
 }
 
+TEST(Matrix, InverseUndoesTheTransform)
+{
+    Matrix3 rotation;
+    rotation.setRotation(0.3f, -1.1f, 2.0f);
+    Matrix4 turn, move, scale;
+    turn.setRotation(rotation);
+    move.setTranslation(4, -5, 6);
+    scale.setScale(Vector3(2, 0.5f, 3));
+    const Matrix4 world = move * turn * scale;
+    const Matrix4 inverse = world.inverted();
+    const Matrix4 identity;
+    const Matrix4 product = world * inverse;
+    for (int i = 0; i < 16; ++i)
+        EXPECT_NEAR(product.begin()[i], identity.begin()[i], 1e-5f) << i;
+    const Vector4 p = inverse.transform(world.transform(Vector4(1, 2, 3, 1)));
+    EXPECT_NEAR(p.x(), 1, 1e-5f);
+    EXPECT_NEAR(p.y(), 2, 1e-5f);
+    EXPECT_NEAR(p.z(), 3, 1e-5f);
+    EXPECT_NEAR(p.w(), 1, 1e-6f);
+
+    Matrix4 flat;
+    flat.setScale(Vector3(1, 0, 1));
+    const Matrix4 none = flat.inverted();
+    for (int i = 0; i < 16; ++i)
+        EXPECT_EQ(none.begin()[i], identity.begin()[i]) << i;
+}
+
 TEST(Vector, ArithmeticTable)
 {
     Vector3 a(3, 0, 4);

@@ -142,3 +142,6 @@ using MessageBoxSink = std::function<void(const std::string& caption, const std:
 using DebugOutputSink = std::function<void(const std::string& text)>;
 void SetMessageBoxSink(MessageBoxSink sink);
 void SetDebugOutputSink(DebugOutputSink sink);
+// A test drives the performance counter (ticks of the nanosecond frequency) with its own clock.
+using CounterSource = std::function<LONGLONG()>;
+void SetCounterSource(CounterSource source);

@@ -1,0 +1,14 @@
+#pragma once
+#include "V3D_Assert.h"
+#include "d3d9.h"
+
+namespace Vantor3D {
+
+// The device's index format for an element of that size.
+template <typename T> D3DFORMAT IndexFormat()
+{
+    static_assert(sizeof(T) == 2 || sizeof(T) == 4, "indices are 16 or 32 bits");
+    return sizeof(T) == 2 ? D3DFMT_INDEX16 : D3DFMT_INDEX32;
+}
+
+}
