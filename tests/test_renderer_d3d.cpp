@@ -1,0 +1,156 @@
+#include "EngineTestAccess.h"
+#include "ExpectThrow.h"
+#include "V3D_BufferManagerD3D.h"
+#include "V3D_Config.h"
+#include "V3D_DisplayMode.h"
+#include "V3D_ExceptionBase.h"
+#include "V3D_RenderPass.h"
+#include "V3D_RendererD3D.h"
+#include "V3D_SubSurface.h"
+#include "V3D_Surface.h"
+#include "V3D_SurfaceD3D.h"
+#include "d3d9.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+using namespace Vantor3D;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A renderer on the real device, offscreen, in a type-0 engine that owns it.
+class RendererD3DTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_home = fs::current_path();
+        const fs::path dir =
+            m_home / "renderer_d3d_files" / ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        fs::current_path(dir);
+        m_engine.reset(new TestEngine());
+        GetEngine().setConfig(Config("TEST", "default", DisplayMode(64, 64, 2, 60), nullptr, 1, true));
+        m_d3d = Direct3DCreate9(D3D_SDK_VERSION);
+        ASSERT_NE(m_d3d, nullptr);
+        m_renderer = new RendererD3D(nullptr, m_d3d);
+        EngineTestAccess::setRenderer(m_renderer);
+        m_renderer->initialize();
+    }
+    void TearDown() override
+    {
+        m_engine.reset();
+        if (m_d3d)
+            m_d3d->Release();
+        fs::current_path(m_home);
+    }
+
+    // The quad of four vertices, two triangles (0 1 2) (0 2 3), position and texture indices.
+    static void Quad(Surface& surface, bool withTexIndices)
+    {
+        surface.createIndices();
+        surface.createVertices();
+        surface.createNormals();
+        surface.createUVCoords(0);
+        const uint16_t indices[] = {0, 1, 2, 0, 2, 3};
+        for (int i = 0; i < 6; ++i)
+            surface.getIndices()[i] = indices[i];
+        for (int v = 0; v < 4; ++v) {
+            surface.getVertices()[v] = Vector3(float(v & 1), float(v >> 1), 0);
+            surface.getNormals()[v] = Vector3(0, 0, 1);
+        }
+        if (withTexIndices) {
+            surface.createTexIndices();
+            // Vertex 0 is used with texture indices 5 and 7.
+            const uint16_t tex[] = {5, 1, 2, 7, 2, 3};
+            for (int i = 0; i < 6; ++i)
+                surface.getTexIndices()[i] = tex[i];
+        }
+    }
+
+    fs::path m_home;
+    ScopedPtr<TestEngine> m_engine;
+    IDirect3D9* m_d3d = nullptr;
+    RendererD3D* m_renderer = nullptr;
+};
+
+}
+
+TEST_F(RendererD3DTest, StaticStreamAndShadowStreamLayout)
+{
+    Surface surface("quad", 4, 6, SURFACETYPE_TRIANGLELIST);
+    Quad(surface, false);
+    m_renderer->uploadSurface(surface);
+    SurfaceD3D* record = GetSurfaceD3D(surface);
+    EXPECT_TRUE(surface.isUploaded());
+    EXPECT_EQ(surface.getNumUsedVertices(), 4u);
+    EXPECT_EQ(record->m_vertexStride, 32u);  // position, normal, u, v
+    ASSERT_NE(record->m_positions, nullptr);
+    ASSERT_NE(record->m_vertices, nullptr);
+    ASSERT_NE(record->m_staticIndices, nullptr);
+    EXPECT_NE(record->m_vertexDecl, nullptr);
+    EXPECT_FALSE(record->m_positions->isAvailable());
+    EXPECT_GE(record->m_positions->getSize(), 2u * 4u * 4u);
+    BufferManagerD3D::VertexBufferStatic* shadow = record->m_positions;
+    m_renderer->releaseSurfaceBuffers(surface);
+    EXPECT_EQ(surface.getRenderData(), nullptr);
+    EXPECT_TRUE(shadow->isAvailable());
+}
+
+TEST_F(RendererD3DTest, WeldingSplitsAVertexUsedWithTwoTextureIndices)
+{
+    // Texture coordinates addressed by the texture indices: eight entries.
+    Surface textured("textured", 8, 6, SURFACETYPE_TRIANGLELIST);
+    Quad(textured, true);
+    m_renderer->uploadSurface(textured);
+    EXPECT_EQ(textured.getNumUsedVertices(), 5u);
+    EXPECT_EQ(GetSurfaceD3D(textured)->m_vertexStride, 32u);
+    m_renderer->releaseSurfaceBuffers(textured);
+}
+
+TEST_F(RendererD3DTest, UnsupportedUploadsFailClearly)
+{
+    {
+        Surface surface("sub", 8, 6, SURFACETYPE_TRIANGLELIST);
+        Quad(surface, true);
+        surface.addSubSurface();
+        EXPECT_TRUE(ThrowsWith<GeneralException>([&] { m_renderer->uploadSurface(surface); },
+                                                 "Texture indices cannot be combined with sub-surfaces"));
+        m_renderer->releaseSurfaceBuffers(surface);
+    }
+    {
+        Surface surface("channels", 8, 6, SURFACETYPE_TRIANGLELIST);
+        Quad(surface, true);
+        surface.createUVCoords(1);
+        EXPECT_TRUE(ThrowsWith<GeneralException>([&] { m_renderer->uploadSurface(surface); },
+                                                 "Texture indices cannot be combined with texture channels 1 to 7"));
+    }
+    {
+        Surface surface("big", 40000, 6, SURFACETYPE_TRIANGLELIST);
+        Quad(surface, false);
+        EXPECT_TRUE(ThrowsWith<GeneralException>([&] { m_renderer->uploadSurface(surface); },
+                                                 "Shadow stream has too many vertices for 16-bit indices"));
+        m_renderer->releaseSurfaceBuffers(surface);
+    }
+    {
+        Surface surface("empty", 4, 6, SURFACETYPE_TRIANGLELIST);
+        surface.createIndices();
+        EXPECT_TRUE(ThrowsWith<GeneralException>([&] { m_renderer->uploadSurface(surface); }, "No vertices to upload"));
+        m_renderer->releaseSurfaceBuffers(surface);
+    }
+}
+
+TEST_F(RendererD3DTest, MappingTables)
+{
+    EXPECT_EQ(GetD3DBlend(BLENDFACTOR_ONE), D3DBLEND_ONE);
+    EXPECT_EQ(GetD3DBlend(BLENDFACTOR_INVSRCALPHA), D3DBLEND_INVSRCALPHA);
+    EXPECT_EQ(GetD3DStencilOp(STENCILOP_INC_SAT), D3DSTENCILOP_INCRSAT);
+    EXPECT_EQ(GetD3DCompareFunc(STENCILFUNC_NOTEQUAL), D3DCMP_NOTEQUAL);
+    EXPECT_EQ(GetD3DCullMode(CULLMODE_ACW), D3DCULL_CW);
+    EXPECT_EQ(GetD3DTextureFilter(4), D3DTEXF_LINEAR);
+    EXPECT_EQ(GetD3DTextureAddress(2), D3DTADDRESS_CLAMP);
+    EXPECT_TRUE(ThrowsWith<NotImplementedException>([] { GetD3DPrimitiveType(6); }, "No support for this surface type"));
+}
