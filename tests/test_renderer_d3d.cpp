@@ -1,6 +1,14 @@
 #include "EngineTestAccess.h"
 #include "ExpectThrow.h"
+#include "OffscreenDevice.h"
+#include "ShaderFiles.h"
 #include "V3D_BufferManagerD3D.h"
+#include "V3D_Camera.h"
+#include "V3D_FactoryD3D.h"
+#include "V3D_TextureManager.h"
+#include "V3D_FragmentShaderD3DHLSL.h"
+#include "V3D_Material.h"
+#include "V3D_VertexShaderD3DHLSL.h"
 #include "V3D_Config.h"
 #include "V3D_DisplayMode.h"
 #include "V3D_ExceptionBase.h"
@@ -153,4 +161,116 @@ TEST_F(RendererD3DTest, MappingTables)
     EXPECT_EQ(GetD3DTextureFilter(4), D3DTEXF_LINEAR);
     EXPECT_EQ(GetD3DTextureAddress(2), D3DTADDRESS_CLAMP);
     EXPECT_TRUE(ThrowsWith<NotImplementedException>([] { GetD3DPrimitiveType(6); }, "No support for this surface type"));
+}
+
+namespace {
+const char* kVertexSource =
+    "float4x4 transform;\n"
+    "float4 osViewPosition;\n"
+    "struct Out { float4 pos : POSITION; float4 col : COLOR0; };\n"
+    "Out main(float3 p : POSITION) { Out o; o.pos = mul(transform, float4(p, 1)); o.col = osViewPosition * 0.1; return o; }\n";
+const char* kFragmentSource =
+    "float4 Kd;\n"
+    "float3 Ks;\n"
+    "float4 main(float4 col : COLOR0) : COLOR { return Kd + float4(Ks, 0) + col * 0.0; }\n";
+const char* kPositionSource = "float4 main(float4 col : COLOR0) : COLOR { return col; }\n";
+}
+
+TEST_F(RendererD3DTest, ConstantsReachShadersByDeclaredNameAndType)
+{
+    Ptr<VertexShaderBase> vertex(new VertexShaderD3DHLSL("v"));
+    vertex->setSource(WriteShaderFile("v.vsh", kVertexSource));
+    vertex->compile();
+    Ptr<FragmentShaderBase> fragment(new FragmentShaderD3DHLSL("f"));
+    fragment->setSource(WriteShaderFile("f.psh", kFragmentSource));
+    fragment->compile();
+    RenderPass pass("Flat");
+    pass.setVertexShader(vertex);
+    pass.setFragmentShader(fragment);
+    pass.setCullMode(CULLMODE_NONE);
+    pass.setDepthEnabled(false);
+    pass.setStencilEnabled(false);
+    pass.setBlendEnabled(false);
+
+    EngineTestAccess::setFactory(new FactoryD3D());
+    EngineTestAccess::setTextureManager(new TextureManager());
+    Surface surface("quad", 4, 6, SURFACETYPE_TRIANGLELIST);
+    Quad(surface, false);
+    Material material("m");
+    material.setDiffuseColor(1, 0, 0, 1);
+    material.setSpecularColor(0, 0, 1, 1);  // "Ks" is declared float3: the vector4 is not set
+    material.setVar("Kd", Color4(0, 1, 0, 1));
+    Matrix4 zero;
+    zero.zero();
+    material.setVar("transform", zero);  // overwritten by the automatic transform
+
+    IDirect3DDevice9* device = m_renderer->getDevice();
+    ASSERT_TRUE(SUCCEEDED(device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0)));
+    ASSERT_TRUE(SUCCEEDED(device->BeginScene()));
+    m_renderer->setRenderPass(pass);
+    m_renderer->setMaterialVariables(&material);
+    m_renderer->setTransformVariables();
+    m_renderer->uploadSurface(surface);
+    m_renderer->setStreams(surface);
+    m_renderer->setIndices(surface);
+    m_renderer->drawIndexed(surface, surface.getIndices(), SURFACETYPE_TRIANGLELIST, POLYGONTYPE_SURFACE);
+    ASSERT_TRUE(SUCCEEDED(device->EndScene()));
+    EXPECT_EQ(m_renderer->getPolygonCount(POLYGONTYPE_SURFACE), 2);
+
+    IDirect3DSurface9* target = nullptr;
+    ASSERT_TRUE(SUCCEEDED(device->GetRenderTarget(0, &target)));
+    const std::vector<uint32_t> pixels = OffscreenDevice::Read(target, 64, 64);
+    target->Release();
+    EXPECT_EQ(pixels[8 * 64 + 40] & 0xFFFFFF, 0x00FF00u);  // inside the triangle (0, 0) (0, 1) (1, 1)
+    EXPECT_EQ(pixels[48 * 64 + 16] & 0xFFFFFF, 0x000000u);
+    m_renderer->releaseSurfaceBuffers(surface);
+}
+
+TEST_F(RendererD3DTest, ObjectSpaceViewPositionOfACamera)
+{
+    Ptr<VertexShaderBase> vertex(new VertexShaderD3DHLSL("v"));
+    vertex->setSource(WriteShaderFile("v.vsh", kVertexSource));
+    vertex->compile();
+    Ptr<FragmentShaderBase> fragment(new FragmentShaderD3DHLSL("p"));
+    fragment->setSource(WriteShaderFile("p.psh", kPositionSource));
+    fragment->compile();
+    RenderPass pass("Position");
+    pass.setVertexShader(vertex);
+    pass.setFragmentShader(fragment);
+    pass.setCullMode(CULLMODE_NONE);
+    pass.setDepthEnabled(false);
+    pass.setStencilEnabled(false);
+    pass.setBlendEnabled(false);
+    Camera camera(nullptr, "camera");
+    camera.setPosition(0, 0, 10);
+    m_renderer->setCamera(&camera);
+    m_renderer->setViewMatrix(Matrix4());
+    m_renderer->setProjectionMatrix(Matrix4());
+    // A moved world: the object-space position is the inverse world applied to the camera.
+    Matrix4 world;
+    world.setTranslation(0, 0, 0.5f);
+    m_renderer->setWorldMatrix(world);
+
+    Surface surface("quad", 4, 6, SURFACETYPE_TRIANGLELIST);
+    Quad(surface, false);
+    IDirect3DDevice9* device = m_renderer->getDevice();
+    ASSERT_TRUE(SUCCEEDED(device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0)));
+    ASSERT_TRUE(SUCCEEDED(device->BeginScene()));
+    m_renderer->setRenderPass(pass);
+    m_renderer->setTransformVariables();
+    m_renderer->uploadSurface(surface);
+    m_renderer->setStreams(surface);
+    m_renderer->setIndices(surface);
+    m_renderer->drawIndexed(surface, surface.getIndices(), SURFACETYPE_TRIANGLELIST, POLYGONTYPE_SURFACE);
+    ASSERT_TRUE(SUCCEEDED(device->EndScene()));
+    IDirect3DSurface9* target = nullptr;
+    ASSERT_TRUE(SUCCEEDED(device->GetRenderTarget(0, &target)));
+    const std::vector<uint32_t> pixels = OffscreenDevice::Read(target, 64, 64);
+    target->Release();
+    // (0, 0, 10 - 0.5, 1) * 0.1: blue 0.95 (the transposed world would give 1); the target has no alpha.
+    const uint32_t pixel = pixels[8 * 64 + 40];
+    EXPECT_EQ((pixel >> 16) & 0xFF, 0u);
+    EXPECT_EQ((pixel >> 8) & 0xFF, 0u);
+    EXPECT_NEAR(double(pixel & 0xFF), 242.25, 1.5);
+    m_renderer->releaseSurfaceBuffers(surface);
 }
