@@ -1,7 +1,10 @@
 #include "EngineTestAccess.h"
 #include "ExpectThrow.h"
 #include "OffscreenDevice.h"
+#include "ImageFixtures.h"
 #include "ShaderFiles.h"
+#include "V3D_Image.h"
+#include "V3D_ImageManager.h"
 #include "V3D_BufferManagerD3D.h"
 #include "V3D_Camera.h"
 #include "V3D_FactoryD3D.h"
@@ -272,5 +275,61 @@ TEST_F(RendererD3DTest, ObjectSpaceViewPositionOfACamera)
     EXPECT_EQ((pixel >> 16) & 0xFF, 0u);
     EXPECT_EQ((pixel >> 8) & 0xFF, 0u);
     EXPECT_NEAR(double(pixel & 0xFF), 242.25, 1.5);
+    m_renderer->releaseSurfaceBuffers(surface);
+}
+
+TEST_F(RendererD3DTest, ScreenshotsAreNumberedAndTopRowFirst)
+{
+    EngineTestAccess::setFactory(new FactoryD3D());
+    EngineTestAccess::setTextureManager(new TextureManager());
+    Ptr<VertexShaderBase> vertex(new VertexShaderD3DHLSL("v"));
+    vertex->setSource(WriteShaderFile("v.vsh", kVertexSource));
+    vertex->compile();
+    Ptr<FragmentShaderBase> fragment(new FragmentShaderD3DHLSL("f"));
+    fragment->setSource(WriteShaderFile("f.psh", kFragmentSource));
+    fragment->compile();
+    RenderPass pass("Flat");
+    pass.setVertexShader(vertex);
+    pass.setFragmentShader(fragment);
+    pass.setCullMode(CULLMODE_NONE);
+    pass.setDepthEnabled(false);
+    Material material("red");
+    material.setDiffuseColor(1, 0, 0, 1);
+    // The quad at (-1, 0) to (0, 1) in clip space: the top left quarter.
+    Matrix4 world;
+    world.setTranslation(-1, 0, 0);
+    m_renderer->setWorldMatrix(world);
+    Surface surface("quad", 4, 6, SURFACETYPE_TRIANGLELIST);
+    Quad(surface, false);
+
+    Fixtures::WriteFile("shot0.png", "x");
+    Fixtures::WriteFile("shot1.png", "x");
+    m_renderer->beginShot();
+    ASSERT_TRUE(m_renderer->isShotActive());
+    IDirect3DDevice9* device = m_renderer->getDevice();
+    ASSERT_TRUE(SUCCEEDED(device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0)));
+    ASSERT_TRUE(SUCCEEDED(device->BeginScene()));
+    m_renderer->setRenderPass(pass);
+    m_renderer->setMaterialVariables(&material);
+    m_renderer->setTransformVariables();
+    m_renderer->uploadSurface(surface);
+    m_renderer->setStreams(surface);
+    m_renderer->setIndices(surface);
+    m_renderer->drawIndexed(surface, surface.getIndices(), SURFACETYPE_TRIANGLELIST, POLYGONTYPE_SURFACE);
+    ASSERT_TRUE(SUCCEEDED(device->EndScene()));
+    m_renderer->saveShot();
+    EXPECT_FALSE(m_renderer->isShotActive());
+    EXPECT_FALSE(m_renderer->isShotRequested());
+
+    Ptr<Image> shot = ImageManager::getInstance().loadImage("shot2.png");
+    ASSERT_TRUE(!!shot);
+    ASSERT_EQ(shot->getWidth(), 640);
+    ASSERT_EQ(shot->getHeight(), 480);
+    auto rgb = [&](int x, int y) {
+        const uint8_t* p = shot->getData((y * 640 + x) * 3);
+        return (uint32_t(p[0]) << 16) | (uint32_t(p[1]) << 8) | p[2];
+    };
+    EXPECT_EQ(rgb(100, 60), 0xFF0000u);  // inside the triangle (0, 0) (0, 1) (1, 1) of the moved quad
+    EXPECT_EQ(rgb(600, 400), 0x000000u);
     m_renderer->releaseSurfaceBuffers(surface);
 }
