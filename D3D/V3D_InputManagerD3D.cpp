@@ -19,6 +19,13 @@ InputManagerD3D::InputManagerD3D() : m_dinput(nullptr), m_lastTime(0)
     m_dinput = static_cast<IDirectInput8*>(dinput);
 }
 
+InputManagerD3D::~InputManagerD3D()
+{
+    // The joysticks' interfaces go with the devices, which the base deletes.
+    if (m_dinput)
+        m_dinput->Release();
+}
+
 void InputManagerD3D::enumerateDevices()
 {
     LogMessage("Enumerating keyboards");

@@ -11,7 +11,7 @@ namespace Vantor3D {
 class InputManagerD3D : public InputManagerBase {
 public:
     InputManagerD3D();
-    ~InputManagerD3D() override = default;
+    ~InputManagerD3D() override;
 
     void enumerateDevices() override;
     // A joystick that cannot be acquired or read is logged once and left out from then on.

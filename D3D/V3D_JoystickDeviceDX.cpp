@@ -16,6 +16,13 @@ JoystickDeviceDX::JoystickDeviceDX(InputManagerBase* manager, int id, int numBut
     std::memset(&m_state, 0, sizeof(m_state));
 }
 
+JoystickDeviceDX::~JoystickDeviceDX()
+{
+    if (m_active)
+        m_device->Unacquire();
+    m_device->Release();
+}
+
 void JoystickDeviceDX::acquire()
 {
     V3D_ENFORCE(m_device->Acquire(), "Unable to acquire joystick");

@@ -11,7 +11,8 @@ class JoystickDeviceDX : public JoystickDeviceBase {
 public:
     JoystickDeviceDX(InputManagerBase* manager, int id, int numButtons, int numAxes, int numPOVs,
                      IDirectInputDevice8* device);
-    ~JoystickDeviceDX() override = default;
+    // Gives the device interface back, which the device owns.
+    ~JoystickDeviceDX() override;
 
     void acquire() override;
     void unacquire() override;

@@ -12,8 +12,10 @@ LRESULT WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     } else if (message == WM_KEYDOWN) {
         if (wParam == VK_ESCAPE)
             PostQuitMessage(0);
-        else if (wParam == VK_F1)
-            GetRenderer()->requestScreenshot();
+        else if (wParam == VK_F1) {
+            if (RendererBase* renderer = GetRenderer())
+                renderer->requestScreenshot();
+        }
     }
     return DefWindowProcA(window, message, wParam, lParam);
 }

@@ -180,6 +180,8 @@ TEST(NoJoystick, ManagerHasNoDevicesAndUpdatesDoNothing)
 {
     TestEngine engine;
     InputManagerD3D input;
+    if (SDL_NumJoysticks() > 0)
+        GTEST_SKIP() << "this machine has a joystick attached";
     input.enumerateDevices();
     EXPECT_TRUE(input.getJoysticks().empty());
     EXPECT_NO_THROW(input.update(1.0f));

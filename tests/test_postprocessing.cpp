@@ -55,7 +55,7 @@ protected:
         m_renderer = &InstallRecordingRenderer();
     }
 
-    RecordingRenderer& renderer() { return *m_renderer; }
+    PostRecordingRenderer& renderer() { return *m_renderer; }
     TextureManager& pool() { return *GetTextureManager(); }
     int lent() { return pool().getTemporaryBufferCount() - pool().getFreeTemporaryBufferCount(); }
 
@@ -82,7 +82,7 @@ protected:
         return lines;
     }
 
-    RecordingRenderer* m_renderer = nullptr;
+    PostRecordingRenderer* m_renderer = nullptr;
 };
 
 std::vector<float> Offset(float u, float v)

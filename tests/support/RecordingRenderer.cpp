@@ -50,7 +50,7 @@ std::string TargetName(const RenderTarget* target)
     return target ? "target" : "";
 }
 
-void RecordingRenderer::setRenderTarget(Ptr<RenderTarget> renderTarget)
+void PostRecordingRenderer::setRenderTarget(Ptr<RenderTarget> renderTarget)
 {
     m_renderTarget = renderTarget;
     m_cleared = false;
@@ -59,18 +59,18 @@ void RecordingRenderer::setRenderTarget(Ptr<RenderTarget> renderTarget)
     m_calls.push_back("target " + currentTarget());
 }
 
-void RecordingRenderer::clear()
+void PostRecordingRenderer::clear()
 {
     m_cleared = true;
     m_calls.push_back("clear " + currentTarget());
 }
 
-void RecordingRenderer::drawSurface(Surface& surface)
+void PostRecordingRenderer::drawSurface(Surface& surface)
 {
     m_calls.push_back("surface " + surface.getName() + " -> " + currentTarget());
 }
 
-void RecordingRenderer::renderWithMaterialPass(Surface& surface)
+void PostRecordingRenderer::renderWithMaterialPass(Surface& surface)
 {
     DrawRecord draw;
     Ptr<Material> material = surface.getMaterial();
@@ -100,20 +100,20 @@ void RecordingRenderer::renderWithMaterialPass(Surface& surface)
     m_draws.push_back(draw);
 }
 
-void RecordingRenderer::forget()
+void PostRecordingRenderer::forget()
 {
     m_calls.clear();
     m_draws.clear();
 }
 
-std::string RecordingRenderer::currentTarget() const
+std::string PostRecordingRenderer::currentTarget() const
 {
     return TargetName(m_renderTarget.dumb());
 }
 
-RecordingRenderer& InstallRecordingRenderer()
+PostRecordingRenderer& InstallRecordingRenderer()
 {
-    RecordingRenderer* renderer = new RecordingRenderer;
+    PostRecordingRenderer* renderer = new PostRecordingRenderer;
     EngineTestAccess::setRenderer(renderer);
     EngineTestAccess::setRenderWindow(Ptr<RenderWindowBase>(new RecordingWindow(640, 480)));
     return *renderer;

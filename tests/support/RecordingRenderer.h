@@ -33,9 +33,9 @@ struct DrawRecord {
     std::vector<float> var(const std::string& name) const;
 };
 
-class RecordingRenderer : public RendererBase {
+class PostRecordingRenderer : public RendererBase {
 public:
-    RecordingRenderer() : RendererBase(nullptr) {}
+    PostRecordingRenderer() : RendererBase(nullptr) {}
 
     void setRenderTarget(Ptr<RenderTarget> renderTarget) override;
     void clear() override;
@@ -78,6 +78,6 @@ private:
 std::string TargetName(const RenderTarget* target);
 
 // Installs a new recording renderer and a 640 x 480 window in the current test engine.
-RecordingRenderer& InstallRecordingRenderer();
+PostRecordingRenderer& InstallRecordingRenderer();
 
 }
