@@ -8,5 +8,7 @@ namespace Vantor3D {
 
 // Codes without a device format throw "Pixelformat not supported.".
 D3DFORMAT GetD3DPixelFormat(int32_t code);
+// Device formats without an engine code throw "Unknown source format".
+int32_t GetPixelFormatCode(D3DFORMAT format);
 
 }

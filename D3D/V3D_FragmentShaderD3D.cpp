@@ -1,5 +1,6 @@
 #include "V3D_FragmentShaderD3D.h"
 
+#include "V3D_DeviceD3D.h"
 #include "V3D_ExceptionBase.h"
 #include "V3D_ExceptionD3D.h"
 #include "d3d9.h"
@@ -34,10 +35,7 @@ void FragmentShaderD3D::setCode(LPD3DXBUFFER buffer)
 
 void FragmentShaderD3D::upload()
 {
-    if (isUploaded())
-        return;
-    V3D_ENFORCE(m_code, "Fragment shader is not compiled");
-    V3D_THROW(NotImplementedException, "Fragment shader upload needs the Direct3D renderer's device");
+    uploadTo(GetDeviceD3D());
 }
 
 void FragmentShaderD3D::uploadTo(IDirect3DDevice9* device)

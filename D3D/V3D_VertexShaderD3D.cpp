@@ -1,5 +1,6 @@
 #include "V3D_VertexShaderD3D.h"
 
+#include "V3D_DeviceD3D.h"
 #include "V3D_ExceptionBase.h"
 #include "d3d9.h"
 
@@ -43,10 +44,7 @@ void VertexShaderD3D::setCode(LPD3DXBUFFER buffer)
 
 void VertexShaderD3D::upload()
 {
-    if (isUploaded())
-        return;
-    V3D_ENFORCE(m_code, "Vertex shader is not compiled");
-    V3D_THROW(NotImplementedException, "Vertex shader upload needs the Direct3D renderer's device");
+    uploadTo(GetDeviceD3D());
 }
 
 void VertexShaderD3D::uploadTo(IDirect3DDevice9* device)

@@ -249,7 +249,7 @@ TEST_F(SceneTest, ToroidWritesOutwardUnitNormals)
 
 TEST_F(SceneTest, UpdateAndRenderGoThroughTheEngine)
 {
-    RecordingRenderer* renderer = new RecordingRenderer();
+    SceneRecordingRenderer* renderer = new SceneRecordingRenderer();
     EngineTestAccess::setRenderer(renderer);
     Ptr<Model> box = m_scene->createModel("box", Cube("boxSurface"));
     box->setPosition(1, 2, 3);

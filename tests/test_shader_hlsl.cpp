@@ -1,3 +1,4 @@
+#include "V3D_DeviceD3D.h"
 #include "EngineTestAccess.h"
 #include "OffscreenDevice.h"
 #include "ShaderFiles.h"
@@ -228,11 +229,16 @@ TEST_F(HlslShader, UploadMakesTheDeviceShaderOnce)
     fragment.uploadTo(device.get());
     EXPECT_TRUE(fragment.isUploaded());
     EXPECT_NE(fragment.getInterface(), nullptr);
-    // Until the Direct3D renderer lends its device, upload says so instead of doing nothing.
-    FragmentShaderD3DHLSL notUploaded("colour");
-    notUploaded.setSource(fragment.getSource());
-    notUploaded.compile();
-    EXPECT_THROW(notUploaded.upload(), NotImplementedException);
+    // upload makes the shader on the device the renderer lends, and refuses without one.
+    FragmentShaderD3DHLSL viaRenderer("colour");
+    viaRenderer.setSource(fragment.getSource());
+    viaRenderer.compile();
+    EXPECT_THROW(viaRenderer.upload(), GeneralException);
+    SetDeviceD3D(device.get());
+    viaRenderer.upload();
+    SetDeviceD3D(nullptr);
+    EXPECT_TRUE(viaRenderer.isUploaded());
+    EXPECT_NE(viaRenderer.getInterface(), nullptr);
 }
 
 TEST_F(HlslShader, UploadFailures)

@@ -22,20 +22,20 @@ Ptr<TriangleList> Cube(const std::string& name)
     return cube;
 }
 
-void RecordingRenderer::setWorldMatrix(const Matrix4& matrix)
+void SceneRecordingRenderer::setWorldMatrix(const Matrix4& matrix)
 {
     m_world = matrix;
     m_calls.push_back("world");
 }
 
-void RecordingRenderer::setCamera(Camera* camera)
+void SceneRecordingRenderer::setCamera(Camera* camera)
 {
     m_calls.push_back("camera " + camera->getName());
 }
 
-void RecordingRenderer::addLight(Light* light) { m_calls.push_back("add light " + light->getName()); }
-void RecordingRenderer::removeLight(Light* light) { m_calls.push_back("remove light " + light->getName()); }
-void RecordingRenderer::drawSurface(Surface& surface) { m_calls.push_back("draw " + surface.getName()); }
-void RecordingRenderer::renderScene(Scene* scene) { m_calls.push_back("scene " + scene->getName()); }
+void SceneRecordingRenderer::addLight(Light* light) { m_calls.push_back("add light " + light->getName()); }
+void SceneRecordingRenderer::removeLight(Light* light) { m_calls.push_back("remove light " + light->getName()); }
+void SceneRecordingRenderer::drawSurface(Surface& surface) { m_calls.push_back("draw " + surface.getName()); }
+void SceneRecordingRenderer::renderScene(Scene* scene) { m_calls.push_back("scene " + scene->getName()); }
 
 }

@@ -14,9 +14,9 @@ Ptr<TriangleList> Cube(const std::string& name = "cube");
 
 // One line per call: "world", "draw <surface>", "camera <name>", "add light <name>",
 // "scene <name>", "remove light <name>".
-class RecordingRenderer : public RendererBase {
+class SceneRecordingRenderer : public RendererBase {
 public:
-    RecordingRenderer() : RendererBase(nullptr) {}
+    SceneRecordingRenderer() : RendererBase(nullptr) {}
     void setWorldMatrix(const Matrix4& matrix) override;
     void setViewMatrix(const Matrix4&) override {}
     void setProjectionMatrix(const Matrix4&) override {}
