@@ -1,3 +1,4 @@
 # Extra libraries single test programs need.
 pkg_check_modules(VORBISENC REQUIRED IMPORTED_TARGET vorbisenc vorbis ogg)
 target_link_libraries(test_audio PRIVATE PkgConfig::VORBISENC PkgConfig::VORBISFILE)
+target_compile_definitions(test_builtin_shaders PRIVATE V3D_SHADER_DIR="${CMAKE_SOURCE_DIR}/DX9Shaders")
