@@ -825,3 +825,178 @@ TEST(BuiltinShaders, ShadowVolumeDarkensTheFloorBehindABox)
     EXPECT_GT(Red(above), 38 + 60);
     EXPECT_GT(Red(front), 38 + 60);
 }
+
+TEST(BuiltinShaders, MosaicShrinksAndStretchesAboutTheSameCorner)
+{
+    OffscreenDevice device(16, 16);
+    std::vector<uint32_t> gradient(16 * 16);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x)
+            gradient[y * 16 + x] = 0xFF000000 | uint32_t(x * 16) << 16 | uint32_t(y * 16) << 8;
+    Texture source(device, 16, 16, gradient);
+    auto texel = [&](int x, int y) { return gradient[y * 16 + x] & 0xFFFFFF; };
+    {
+        DeviceShaders shrink(device, "mosaic1.vsh", "Ambient.psh");
+        shrink.bind();
+        ScreenQuadState(device, false);
+        shrink.pixelConstant("lightAmbient", VARTYPE_VECTOR4, {1, 1, 1, 1});
+        shrink.vertexConstant("scaleFactor", VARTYPE_VECTOR2, {0.5f, 0.5f});
+        shrink.texture("ambientMap", source.texture, D3DTEXF_POINT);
+        Clear(device, 0xFF000000);
+        device.draw(ScreenQuad());
+        const std::vector<uint32_t> pixels = device.readTarget();
+        // The whole picture in the top-left quarter, every second texel.
+        EXPECT_EQ(pixels[0] & 0xFFFFFF, texel(0, 0));
+        EXPECT_EQ(pixels[3 * 16 + 5] & 0xFFFFFF, texel(10, 6));
+        EXPECT_EQ(pixels[7 * 16 + 7] & 0xFFFFFF, texel(14, 14));
+        EXPECT_EQ(pixels[8 * 16 + 8] & 0xFFFFFF, 0u);
+        EXPECT_EQ(pixels[2 * 16 + 12] & 0xFFFFFF, 0u);
+    }
+    {
+        DeviceShaders stretch(device, "mosaic.vsh", "Ambient.psh");
+        stretch.bind();
+        ScreenQuadState(device, false);
+        stretch.pixelConstant("lightAmbient", VARTYPE_VECTOR4, {1, 1, 1, 1});
+        stretch.vertexConstant("texScaleFactor", VARTYPE_VECTOR2, {0.5f, 0.5f});
+        stretch.texture("ambientMap", source.texture, D3DTEXF_POINT);
+        Clear(device, 0xFF000000);
+        device.draw(ScreenQuad());
+        SavePicture(device, "mosaic");
+        const std::vector<uint32_t> pixels = device.readTarget();
+        // The top-left quarter over the whole screen, each texel two pixels wide.
+        EXPECT_EQ(pixels[0] & 0xFFFFFF, texel(0, 0));
+        EXPECT_EQ(pixels[6 * 16 + 10] & 0xFFFFFF, texel(5, 3));
+        EXPECT_EQ(pixels[15 * 16 + 15] & 0xFFFFFF, texel(7, 7));
+    }
+}
+
+namespace {
+
+struct BlendVertex {
+    float x, y, z, nx, ny, nz, u, v, weight0, weight1;
+};
+
+void DrawBlended(OffscreenDevice& device, const std::vector<BlendVertex>& vertices)
+{
+    const D3DVERTEXELEMENT9 elements[] = {
+        {0, 0, D3DDECLTYPE_FLOAT3, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_POSITION, 0},
+        {0, 12, D3DDECLTYPE_FLOAT3, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_NORMAL, 0},
+        {0, 24, D3DDECLTYPE_FLOAT2, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_TEXCOORD, 0},
+        {0, 32, D3DDECLTYPE_FLOAT1, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_BLENDWEIGHT, 0},
+        {0, 36, D3DDECLTYPE_FLOAT1, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_BLENDWEIGHT, 1},
+        D3DDECL_END(),
+    };
+    IDirect3DVertexDeclaration9* declaration = nullptr;
+    ASSERT_EQ(device->CreateVertexDeclaration(elements, &declaration), D3D_OK);
+    IDirect3DVertexBuffer9* buffer = nullptr;
+    const UINT bytes = UINT(vertices.size() * sizeof(BlendVertex));
+    ASSERT_EQ(device->CreateVertexBuffer(bytes, D3DUSAGE_WRITEONLY, 0, D3DPOOL_DEFAULT, &buffer, nullptr), D3D_OK);
+    void* data = nullptr;
+    ASSERT_EQ(buffer->Lock(0, 0, &data, 0), D3D_OK);
+    std::memcpy(data, vertices.data(), bytes);
+    buffer->Unlock();
+    device->SetVertexDeclaration(declaration);
+    device->SetStreamSource(0, buffer, 0, sizeof(BlendVertex));
+    EXPECT_EQ(device->DrawPrimitive(D3DPT_TRIANGLELIST, 0, UINT(vertices.size() / 3)), D3D_OK);
+    device->SetStreamSource(0, nullptr, 0, 0);
+    buffer->Release();
+    declaration->Release();
+}
+
+// A quad facing -z over x0..x1, y0..y1 whose vertices all carry the given weights.
+void AddBlendQuad(std::vector<BlendVertex>& v, float x0, float x1, float y0, float y1, float w0, float w1)
+{
+    const BlendVertex a{x0, y0, 0, 0, 0, -1, 0, 0, w0, w1}, b{x1, y0, 0, 0, 0, -1, 1, 0, w0, w1};
+    const BlendVertex c{x0, y1, 0, 0, 0, -1, 0, 1, w0, w1}, d{x1, y1, 0, 0, 0, -1, 1, 1, w0, w1};
+    v.insert(v.end(), {a, b, c, c, b, d});
+}
+
+}
+
+TEST(BuiltinShaders, BlendShadersMixTheirTwoTransformsByTheBlendWeights)
+{
+    OffscreenDevice device(16, 16);
+    Texture white(device, 1, 1, {0xFFFFFFFF});
+    float transform[16];
+    Orthographic(1.0f, transform);
+    {
+        // Positions: blendTransform moves right by one, blendTransform2 stays.
+        float moved[16];
+        std::memcpy(moved, kIdentity, sizeof moved);
+        moved[3] = 1.0f;
+        std::vector<BlendVertex> rows;
+        AddBlendQuad(rows, -1, -0.5f, 1, 0.5f, 0, 1);
+        AddBlendQuad(rows, -1, -0.5f, 0.25f, -0.25f, 1, 0);
+        AddBlendQuad(rows, -1, -0.5f, -0.5f, -1, 0.5f, 0.5f);
+        DeviceShaders blend(device, "Blend_Ambient.vsh", "Ambient.psh");
+        blend.bind();
+        DepthState(device, true);
+        blend.vertexMatrix("transform", transform);
+        blend.vertexMatrix("blendTransform", moved);
+        blend.vertexMatrix("blendTransform2", kIdentity);
+        blend.pixelConstant("lightAmbient", VARTYPE_VECTOR4, {1, 1, 1, 1});
+        blend.texture("ambientMap", white.texture, D3DTEXF_POINT);
+        Clear(device, 0xFF000000);
+        DrawBlended(device, rows);
+        const std::vector<uint32_t> pixels = device.readTarget();
+        auto lit = [&](int x, int y) { return (pixels[y * 16 + x] & 0xFFFFFF) == 0xFFFFFF; };
+        EXPECT_TRUE(lit(1, 1));
+        EXPECT_FALSE(lit(9, 1));
+        EXPECT_FALSE(lit(1, 8));
+        EXPECT_TRUE(lit(9, 8));
+        EXPECT_FALSE(lit(1, 14));
+        EXPECT_TRUE(lit(5, 14));
+        EXPECT_FALSE(lit(9, 14));
+    }
+    {
+        // Normals: half a turn about y under blendTransform faces the quad away from the light;
+        // the lighting shader lands on exactly the ambient shader's depth.
+        const float halfTurn[16] = {-1, 0, 0, 0, 0, 1, 0, 0, 0, 0, -1, 0, 0, 0, 0, 1};
+        std::vector<BlendVertex> quads;
+        AddBlendQuad(quads, -1, -0.5f, 1, -1, 0, 1);
+        AddBlendQuad(quads, -1, -0.5f, 1, -1, 1, 0);  // drawn at x 0.5 to 1, facing +z
+        Clear(device, 0xFF000000);
+        {
+            DeviceShaders ambient(device, "Blend_Ambient.vsh", "Ambient.psh");
+            ambient.bind();
+            DepthState(device, true);
+            device->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
+            ambient.vertexMatrix("transform", transform);
+            ambient.vertexMatrix("blendTransform", halfTurn);
+            ambient.vertexMatrix("blendTransform2", kIdentity);
+            ambient.pixelConstant("lightAmbient", VARTYPE_VECTOR4, {0.15f, 0.15f, 0.15f, 1});
+            ambient.texture("ambientMap", white.texture, D3DTEXF_POINT);
+            DrawBlended(device, quads);
+        }
+        DeviceShaders light(device, "Blend_PointPhong.vsh", "PointPhong.psh");
+        light.bind();
+        DepthState(device, false);
+        device->SetRenderState(D3DRS_ZFUNC, D3DCMP_EQUAL);
+        device->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+        device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_ONE);
+        device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_ONE);
+        light.vertexMatrix("transform", transform);
+        light.vertexMatrix("worldTransform", kIdentity);
+        light.vertexMatrix("blendTransform", halfTurn);
+        light.vertexMatrix("blendTransform2", kIdentity);
+        light.vertexConstant("lightPosition", VARTYPE_VECTOR3, {0, 0, -300});
+        light.vertexConstant("viewPosition", VARTYPE_VECTOR3, {0, 0, -500});
+        light.pixelConstant("lightDiffuse", VARTYPE_VECTOR4, {1, 1, 1, 1});
+        light.pixelConstant("lightSpecular", VARTYPE_VECTOR4, {0, 0, 0, 1});
+        light.pixelConstant("lightAttenuation", VARTYPE_FLOAT, {1.0f});
+        light.pixelConstant("lightSquaredAttenuation", VARTYPE_FLOAT, {1e-7f});
+        light.pixelConstant("Kd", VARTYPE_VECTOR4, {0.5f, 0.5f, 0.5f, 1});
+        light.pixelConstant("Ks", VARTYPE_VECTOR4, {0, 0, 0, 1});
+        light.pixelConstant("shininess", VARTYPE_FLOAT, {15.0f});
+        for (const char* map : {"ambientMap", "diffuseMap", "specularMap"})
+            light.texture(map, white.texture, D3DTEXF_POINT);
+        DrawBlended(device, quads);
+        device->SetRenderState(D3DRS_ZFUNC, D3DCMP_LESSEQUAL);
+        const std::vector<uint32_t> pixels = device.readTarget();
+        for (int y = 0; y < 16; y += 3) {
+            EXPECT_NEAR(Red(pixels[y * 16 + 1]), 38 + 127, 3) << y;  // facing the light
+            EXPECT_NEAR(Red(pixels[y * 16 + 14]), 38, 2) << y;       // turned away
+            EXPECT_EQ(pixels[y * 16 + 8] & 0xFFFFFF, 0u) << y;
+        }
+    }
+}
