@@ -535,6 +535,27 @@ TEST(BuiltinShaders, RadialZoomKeepsItsCentreWhereItIs)
 
 namespace {
 
+// Triangles from one vertex stream laid out by the given declaration.
+void DrawStream(OffscreenDevice& device, const D3DVERTEXELEMENT9* elements, UINT stream, const void* vertices,
+                UINT count, UINT stride)
+{
+    IDirect3DVertexDeclaration9* declaration = nullptr;
+    ASSERT_EQ(device->CreateVertexDeclaration(elements, &declaration), D3D_OK);
+    IDirect3DVertexBuffer9* buffer = nullptr;
+    const UINT bytes = count * stride;
+    ASSERT_EQ(device->CreateVertexBuffer(bytes, D3DUSAGE_WRITEONLY, 0, D3DPOOL_DEFAULT, &buffer, nullptr), D3D_OK);
+    void* data = nullptr;
+    ASSERT_EQ(buffer->Lock(0, 0, &data, 0), D3D_OK);
+    std::memcpy(data, vertices, bytes);
+    buffer->Unlock();
+    device->SetVertexDeclaration(declaration);
+    device->SetStreamSource(stream, buffer, 0, stride);
+    EXPECT_EQ(device->DrawPrimitive(D3DPT_TRIANGLELIST, 0, count / 3), D3D_OK);
+    device->SetStreamSource(stream, nullptr, 0, 0);
+    buffer->Release();
+    declaration->Release();
+}
+
 // Position, normal, texture coordinates.
 struct LitVertex {
     float x, y, z, nx, ny, nz, u, v;
@@ -548,21 +569,7 @@ void DrawLit(OffscreenDevice& device, const std::vector<LitVertex>& vertices)
         {0, 24, D3DDECLTYPE_FLOAT2, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_TEXCOORD, 0},
         D3DDECL_END(),
     };
-    IDirect3DVertexDeclaration9* declaration = nullptr;
-    ASSERT_EQ(device->CreateVertexDeclaration(elements, &declaration), D3D_OK);
-    IDirect3DVertexBuffer9* buffer = nullptr;
-    const UINT bytes = UINT(vertices.size() * sizeof(LitVertex));
-    ASSERT_EQ(device->CreateVertexBuffer(bytes, D3DUSAGE_WRITEONLY, 0, D3DPOOL_DEFAULT, &buffer, nullptr), D3D_OK);
-    void* data = nullptr;
-    ASSERT_EQ(buffer->Lock(0, 0, &data, 0), D3D_OK);
-    std::memcpy(data, vertices.data(), bytes);
-    buffer->Unlock();
-    device->SetVertexDeclaration(declaration);
-    device->SetStreamSource(0, buffer, 0, sizeof(LitVertex));
-    EXPECT_EQ(device->DrawPrimitive(D3DPT_TRIANGLELIST, 0, UINT(vertices.size() / 3)), D3D_OK);
-    device->SetStreamSource(0, nullptr, 0, 0);
-    buffer->Release();
-    declaration->Release();
+    DrawStream(device, elements, 0, vertices.data(), UINT(vertices.size()), sizeof(LitVertex));
 }
 
 // The shadow stream: four floats a vertex.
@@ -572,21 +579,7 @@ void DrawShadowStream(OffscreenDevice& device, const std::vector<float>& xyzw)
         {1, 0, D3DDECLTYPE_FLOAT4, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_POSITION, 0},
         D3DDECL_END(),
     };
-    IDirect3DVertexDeclaration9* declaration = nullptr;
-    ASSERT_EQ(device->CreateVertexDeclaration(elements, &declaration), D3D_OK);
-    IDirect3DVertexBuffer9* buffer = nullptr;
-    const UINT bytes = UINT(xyzw.size() * sizeof(float));
-    ASSERT_EQ(device->CreateVertexBuffer(bytes, D3DUSAGE_WRITEONLY, 0, D3DPOOL_DEFAULT, &buffer, nullptr), D3D_OK);
-    void* data = nullptr;
-    ASSERT_EQ(buffer->Lock(0, 0, &data, 0), D3D_OK);
-    std::memcpy(data, xyzw.data(), bytes);
-    buffer->Unlock();
-    device->SetVertexDeclaration(declaration);
-    device->SetStreamSource(1, buffer, 0, 16);
-    EXPECT_EQ(device->DrawPrimitive(D3DPT_TRIANGLELIST, 0, UINT(xyzw.size() / 12)), D3D_OK);
-    device->SetStreamSource(1, nullptr, 0, 0);
-    buffer->Release();
-    declaration->Release();
+    DrawStream(device, elements, 1, xyzw.data(), UINT(xyzw.size() / 4), 16);
 }
 
 std::vector<LitVertex> Sphere(float radius, int rings, int segments)
@@ -886,21 +879,7 @@ void DrawBlended(OffscreenDevice& device, const std::vector<BlendVertex>& vertic
         {0, 36, D3DDECLTYPE_FLOAT1, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_BLENDWEIGHT, 1},
         D3DDECL_END(),
     };
-    IDirect3DVertexDeclaration9* declaration = nullptr;
-    ASSERT_EQ(device->CreateVertexDeclaration(elements, &declaration), D3D_OK);
-    IDirect3DVertexBuffer9* buffer = nullptr;
-    const UINT bytes = UINT(vertices.size() * sizeof(BlendVertex));
-    ASSERT_EQ(device->CreateVertexBuffer(bytes, D3DUSAGE_WRITEONLY, 0, D3DPOOL_DEFAULT, &buffer, nullptr), D3D_OK);
-    void* data = nullptr;
-    ASSERT_EQ(buffer->Lock(0, 0, &data, 0), D3D_OK);
-    std::memcpy(data, vertices.data(), bytes);
-    buffer->Unlock();
-    device->SetVertexDeclaration(declaration);
-    device->SetStreamSource(0, buffer, 0, sizeof(BlendVertex));
-    EXPECT_EQ(device->DrawPrimitive(D3DPT_TRIANGLELIST, 0, UINT(vertices.size() / 3)), D3D_OK);
-    device->SetStreamSource(0, nullptr, 0, 0);
-    buffer->Release();
-    declaration->Release();
+    DrawStream(device, elements, 0, vertices.data(), UINT(vertices.size()), sizeof(BlendVertex));
 }
 
 // A quad facing -z over x0..x1, y0..y1 whose vertices all carry the given weights.
