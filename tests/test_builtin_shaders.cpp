@@ -217,7 +217,7 @@ TEST(BuiltinShaders, EverySourceCompilesAndDeclaresOnlyWhatItsPassesSend)
     EXPECT_FALSE(Build("PointPhong.psh").constants.count("attenuationMap"));
     for (const char* name : {"shininess", "lightAttenuation", "lightSquaredAttenuation", "Kd", "Ks"})
         EXPECT_TRUE(Build("PointPhong.psh").constants.count(name)) << name;
-    for (const char* name : {"osLightPosition", "extrusionFactor", "transform"})
+    for (const char* name : {"lightPosition", "extrusionFactor", "transform", "worldTransform"})
         EXPECT_TRUE(Build("PointShadow.vsh").constants.count(name)) << name;
 }
 
@@ -784,9 +784,23 @@ TEST(BuiltinShaders, ShadowVolumeDarkensTheFloorBehindABox)
         }
     }
 
-    Clear(device, 0xFF000000);
-    AmbientPass(device, scene, white.texture, geometry);
-    {
+    // The volume drawn as the renderer draws a model placed by its world matrix: object
+    // coordinates lifted by shift, the world matrix bringing them back.
+    auto draw = [&](float shift) {
+        std::vector<float> objectVolume = volume;
+        for (size_t i = 1; i < objectVolume.size(); i += 4)
+            objectVolume[i] -= shift;
+        float world[16], transform[16];
+        std::memcpy(world, kIdentity, sizeof world);
+        world[7] = shift;
+        for (int r = 0; r < 4; ++r)
+            for (int c = 0; c < 4; ++c) {
+                transform[4 * r + c] = 0;
+                for (int k = 0; k < 4; ++k)
+                    transform[4 * r + c] += scene.transform[4 * r + k] * world[4 * k + c];
+            }
+        Clear(device, 0xFF000000);
+        AmbientPass(device, scene, white.texture, geometry);
         DeviceShaders shadow(device, "PointShadow.vsh", "Shadow.psh");
         shadow.bind();
         DepthState(device, false);
@@ -798,15 +812,23 @@ TEST(BuiltinShaders, ShadowVolumeDarkensTheFloorBehindABox)
         device->SetRenderState(D3DRS_STENCILPASS, D3DSTENCILOP_INCR);
         device->SetRenderState(D3DRS_CCW_STENCILFUNC, D3DCMP_ALWAYS);
         device->SetRenderState(D3DRS_CCW_STENCILPASS, D3DSTENCILOP_DECR);
-        shadow.vertexMatrix("transform", scene.transform);
-        shadow.vertexConstant("osLightPosition", VARTYPE_VECTOR4, {scene.light[0], scene.light[1], scene.light[2], 1});
+        shadow.vertexMatrix("transform", transform);
+        shadow.vertexMatrix("projViewTransform", scene.transform);
+        shadow.vertexMatrix("worldTransform", world);
+        shadow.vertexConstant("lightPosition", VARTYPE_VECTOR3, {scene.light[0], scene.light[1], scene.light[2]});
         shadow.vertexConstant("extrusionFactor", VARTYPE_FLOAT, {100000.0f});
-        DrawShadowStream(device, volume);
+        DrawShadowStream(device, objectVolume);
         device->SetRenderState(D3DRS_TWOSIDEDSTENCILMODE, FALSE);
-    }
-    LightingPass(device, scene, white.texture, geometry);
+        LightingPass(device, scene, white.texture, geometry);
+        return device.readTarget();
+    };
+    const std::vector<uint32_t> moved = draw(5.0f);
+    const std::vector<uint32_t> pixels = draw(0.0f);
     SavePicture(device, "shadow");
-    const std::vector<uint32_t> pixels = device.readTarget();
+    int differing = 0;
+    for (size_t i = 0; i < pixels.size(); ++i)
+        differing += std::abs(Red(pixels[i]) - Red(moved[i])) > 2;
+    EXPECT_LE(differing, 2);
 
     // Floor point (x, y) is pixel ((0.25 x + 1) 32, (1 - 0.25 y) 32).
     const uint32_t behind = pixels[32 * 64 + 48];   // (2, 0): the ray from the light through the box
