@@ -3,3 +3,4 @@ pkg_check_modules(VORBISENC REQUIRED IMPORTED_TARGET vorbisenc vorbis ogg)
 target_link_libraries(test_audio PRIVATE PkgConfig::VORBISENC PkgConfig::VORBISFILE)
 # Inputs found by fuzzing are kept as fixtures in the source tree.
 target_compile_definitions(test_fuzz_regressions PRIVATE V3D_FIXTURES="${CMAKE_CURRENT_SOURCE_DIR}/fixtures")
+target_compile_definitions(test_builtin_shaders PRIVATE V3D_SHADER_DIR="${CMAKE_SOURCE_DIR}/DX9Shaders")

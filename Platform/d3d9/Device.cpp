@@ -20,7 +20,8 @@ int VertexInputLocation(BYTE usage, BYTE usageIndex)
 {
     switch (usage) {
     case D3DDECLUSAGE_POSITION: return usageIndex == 0 ? 0 : -1;
-    case D3DDECLUSAGE_BLENDWEIGHT: return usageIndex == 0 ? 1 : -1;
+    // The second blend weight shares the specular colour's slot.
+    case D3DDECLUSAGE_BLENDWEIGHT: return usageIndex == 0 ? 1 : usageIndex == 1 ? 5 : -1;
     case D3DDECLUSAGE_BLENDINDICES: return usageIndex == 0 ? 2 : -1;
     case D3DDECLUSAGE_NORMAL: return usageIndex == 0 ? 3 : -1;
     case D3DDECLUSAGE_COLOR: return usageIndex < 2 ? 4 + usageIndex : -1;

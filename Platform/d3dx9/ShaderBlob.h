@@ -122,6 +122,9 @@ inline int VertexInputLocation(const std::string& usage, uint32_t index)
     if (usage == "TANGENT" && index == 0) return 6;
     if (usage == "BINORMAL" && index == 0) return 7;
     if (usage == "TEXCOORD" && index < 8) return 8 + int(index);
+    // The second blend weight shares the specular colour's slot (GL gives sixteen; the
+    // engine's surfaces carry no colour arrays).
+    if (usage == "BLENDWEIGHT" && index == 1) return 5;
     return -1;
 }
 

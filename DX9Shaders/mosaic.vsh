@@ -1,0 +1,15 @@
+// Stretches the shrunk picture at the top-left corner back over the screen.
+float2 texScaleFactor;
+
+struct VS_OUTPUT {
+    float4 position : POSITION;
+    float2 uv : TEXCOORD0;
+};
+
+VS_OUTPUT main(float4 position : POSITION, float2 uv : TEXCOORD0)
+{
+    VS_OUTPUT o;
+    o.position = float4(position.xyz, 1.0);
+    o.uv = uv * texScaleFactor;
+    return o;
+}
