@@ -115,6 +115,7 @@ TEST_F(SceneEffects, BloemSlidesTheCameraBreathesTheBlurAndScrollsBothBands)
                                          "Blur Temp0 -> Temp1", "Blur Temp1 -> window",
                                          "Overlay3 a_loeigroot.png -> window"));
         EXPECT_EQ(renderer().scenes(), 1);
+        EXPECT_FALSE(renderer().lastScene()->findLight("Light1")->hasShadows());
         EXPECT_THAT(V(camera().getPosition()), Pointwise(FloatNear(EPS), V(c.cameraX, 500, 400)));
         EXPECT_THAT(V(camera().getTarget()), Pointwise(FloatNear(EPS), V(c.cameraX, 500, 0)));
         EXPECT_NEAR(blurScale(), c.blurScale, EPS);
