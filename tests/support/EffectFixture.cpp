@@ -15,7 +15,7 @@
 
 namespace Vantor3D {
 
-std::filesystem::path EffectFixture::RunDirectory()
+std::filesystem::path EffectRunDirectory()
 {
     static const std::filesystem::path directory = std::filesystem::absolute(V3D_RUN_DIR);
     return directory;
@@ -24,7 +24,7 @@ std::filesystem::path EffectFixture::RunDirectory()
 void EffectFixture::SetUp()
 {
     m_home = std::filesystem::current_path();
-    const std::filesystem::path run = RunDirectory();
+    const std::filesystem::path run = EffectRunDirectory();
     ASSERT_TRUE(std::filesystem::exists(run / "scenes")) << "no data set in " << run;
     char scratch[] = "/tmp/v3d_effect_XXXXXX";
     ASSERT_NE(mkdtemp(scratch), nullptr);
@@ -65,14 +65,6 @@ int EffectFixture::lentBuffers() const
 {
     const TextureManager& pool = *GetTextureManager();
     return pool.getTemporaryBufferCount() - pool.getFreeTemporaryBufferCount();
-}
-
-std::vector<std::string> EffectFixture::trace() const
-{
-    std::vector<std::string> lines;
-    for (const DrawRecord& draw : m_renderer->draws())
-        lines.push_back(draw.pass + " " + draw.texture() + " -> " + draw.target);
-    return lines;
 }
 
 }

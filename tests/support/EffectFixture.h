@@ -17,6 +17,9 @@ namespace Vantor3D {
 
 class Effect;
 
+// The run directory the content generator writes, as an absolute path.
+std::filesystem::path EffectRunDirectory();
+
 class EffectFixture : public ::testing::Test {
 protected:
     void SetUp() override;
@@ -37,10 +40,6 @@ protected:
     FrameRecorder& renderer() const { return *m_renderer; }
     // Temporary buffers lent out and not yet given back.
     int lentBuffers() const;
-    // "pass texture0 -> target" per draw of the last frame.
-    std::vector<std::string> trace() const;
-
-    static std::filesystem::path RunDirectory();
 
 private:
     std::filesystem::path m_home;
