@@ -1,7 +1,10 @@
 // The overlay effects: a flash after every cue 0 and a splat after every cue 1, drawn as one
 // quad through the overlay passes and only inside their windows.
 #include "EffectFixture.h"
+#include "VDS_CueList.h"
+#include "VDS_EffectLayer.h"
 #include "VDS_PercussionFlits.h"
+#include "VDS_Player.h"
 #include "VDS_Smerlap.h"
 
 #include <gmock/gmock.h>
@@ -113,4 +116,40 @@ TEST_F(OverlayEffects, SplatsTakeTurnsOnCueOneOnly)
         EXPECT_EQ(draws[0].texture(0), splat);
         t += 1;
     }
+}
+
+TEST_F(OverlayEffects, OnTheTimelineEachWaitsForItsFirstCue)
+{
+    // Both placed from 0 to 142 s on layers that carry the whole cue list, as the program
+    // lays them out, with the music clock driven at 60 frames a second.
+    PercussionFlits flits;
+    Smerlap smerlap;
+    Player& player = Player::getInstance();
+    float now = 0;
+    player.getMusic().setPositionSource([&now] { return now; });
+    player.registerEffect(&flits);
+    player.registerEffect(&smerlap);
+    const char* const placements[][2] = {{"flits", "PercussionFlits"}, {"smerrig", "Smerlap"}};
+    for (const auto& placement : placements) {
+        EffectLayer* layer = player.addLayer(placement[0]);
+        AddSyncEvents(layer);
+        layer->addEffect(placement[1], 0, 142);
+    }
+
+    float firstFlash = -1, firstSplat = -1;
+    for (int frame = 0; frame <= 28 * 60 && firstSplat < 0; ++frame) {
+        now = frame / 60.0f;
+        renderer().forget();
+        player.update();
+        for (const DrawRecord& draw : renderer().draws()) {
+            if (draw.texture(0) == "kahki.png" && firstFlash < 0)
+                firstFlash = now;
+            if (draw.texture(0) == "a_splat01.png" && firstSplat < 0)
+                firstSplat = now;
+        }
+    }
+    player.getMusic().setPositionSource(nullptr);
+    // The first frame at or after the cue: 0 at 0.030 s, 1 at 27.255 s.
+    EXPECT_FLOAT_EQ(firstFlash, 2 / 60.0f);
+    EXPECT_FLOAT_EQ(firstSplat, 1636 / 60.0f);
 }
