@@ -4,3 +4,10 @@ target_link_libraries(test_audio PRIVATE PkgConfig::VORBISENC PkgConfig::VORBISF
 # Inputs found by fuzzing are kept as fixtures in the source tree.
 target_compile_definitions(test_fuzz_regressions PRIVATE V3D_FIXTURES="${CMAKE_CURRENT_SOURCE_DIR}/fixtures")
 target_compile_definitions(test_builtin_shaders PRIVATE V3D_SHADER_DIR="${CMAKE_SOURCE_DIR}/DX9Shaders")
+# The effect tests read the data set the content generator writes into the run directory.
+target_compile_definitions(test_support PRIVATE V3D_RUN_DIR="${CMAKE_BINARY_DIR}/run")
+foreach(test_target test_effects_overlay test_effects_morph)
+  if(TARGET ${test_target})
+    add_dependencies(${test_target} content)
+  endif()
+endforeach()
