@@ -1,6 +1,6 @@
 #include "VDS_Bloem.h"
 
-#include "VDS_OverlayQuad.h"
+#include "VDS_EffectSupport.h"
 #include "V3D_BlurFilter.h"
 #include "V3D_Camera.h"
 #include "V3D_EngineBase.h"

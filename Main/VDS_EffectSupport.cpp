@@ -21,16 +21,31 @@
 
 namespace Vantor3D {
 
-Ptr<Surface> CreateOverlayQuad(const std::string& passName)
+Ptr<Material> CreateOverlayMaterial(const std::string& name, const std::string& passName, const char* map0,
+                                    const char* map1)
 {
-    Ptr<Material> material = GetFactory()->createMaterial("Test");
-    material->setShininess(15);
-    material->setAmbientColor(0.5f, 0.5f, 0.5f, 0.5f);
+    Ptr<Material> material = GetFactory()->createMaterial(name);
+    material->setTexture(MAPTYPE_AMBIENT, GetTextureManager()->getTexture(map0));
+    if (map1)
+        material->setTexture(MAPTYPE_DIFFUSE, GetTextureManager()->getTexture(map1));
     material->setPassName(passName);
-    material->setVar("overlayTransform", Matrix4());
-    Ptr<Surface> quad = CreateQuad(1, 1, true);
+    return material;
+}
+
+Ptr<Surface> CreateOverlayQuad(float halfWidth, Ptr<Material> material)
+{
+    Ptr<Surface> quad = CreateQuad(halfWidth, 1, true);
     quad->setMaterial(material);
     return quad;
+}
+
+Ptr<Surface> CreateTestOverlay(const std::string& passName, const char* map0, const char* map1)
+{
+    Ptr<Material> material = CreateOverlayMaterial("Test", passName, map0, map1);
+    material->setShininess(15);
+    material->setAmbientColor(0.5f, 0.5f, 0.5f, 0.5f);
+    material->setVar("overlayTransform", Matrix4());
+    return CreateOverlayQuad(1, material);
 }
 
 Ptr<PointLight> AddPointLight(Scene& scene, const Vector3& position, const Color4& ambient, const Color4& diffuse)

@@ -19,11 +19,19 @@ class Scene;
 class StartOperator;
 class Surface;
 
-constexpr float PI = 3.14159265f;
+constexpr float PI = 3.14159265358979f;
 
-// A unit quad with texture coordinates and a material "Test" (shininess 15, ambient 0.5,
-// identity "overlayTransform") drawn with the given pass.
-Ptr<Surface> CreateOverlayQuad(const std::string& passName);
+// A material drawn with the given pass, its maps 0 and 1 textured by file name (no map 1
+// when it is null).
+Ptr<Material> CreateOverlayMaterial(const std::string& name, const std::string& passName, const char* map0,
+                                    const char* map1 = nullptr);
+
+// A quad with texture coordinates spanning x from -halfWidth to halfWidth (1 is full screen).
+Ptr<Surface> CreateOverlayQuad(float halfWidth, Ptr<Material> material);
+
+// A full-screen quad with a material "Test" (shininess 15, ambient 0.5, identity
+// "overlayTransform") drawn with the given pass.
+Ptr<Surface> CreateTestOverlay(const std::string& passName, const char* map0, const char* map1 = nullptr);
 
 // A point light "light1" without shadows, shown and added to the scene.
 Ptr<PointLight> AddPointLight(Scene& scene, const Vector3& position, const Color4& ambient, const Color4& diffuse);

@@ -36,11 +36,8 @@ EnormBot::~EnormBot() = default;
 
 void EnormBot::init()
 {
-    m_quad = CreateOverlayQuad("Overlay3");
-    Ptr<Material> overlay = m_quad->getMaterial();
-    overlay->setTexture(0, GetTextureManager()->getTexture("a_o01.png"));
-    overlay->setTexture(1, GetTextureManager()->getTexture("o01.png"));
-    overlay->setVar("kA", Color4(1, 1, 1, 1));
+    m_quad = CreateTestOverlay("Overlay3", "a_o01.png", "o01.png");
+    m_quad->getMaterial()->setVar("kA", Color4(1, 1, 1, 1));
     m_light = AddPointLight(*m_scene, Vector3(0, 50, -400), Color4(0.2f, 0.2f, 0.2f, 0), Color4(1, 1, 1, 0));
     m_light2 = AddPointLight(*m_scene, Vector3(0, 50, -400), Color4(0.1f, 0.1f, 0.1f, 0), Color4(0.7f, 0.4f, 0.2f, 0));
 

@@ -1,6 +1,6 @@
 #include "VDS_Greeble.h"
 
-#include "VDS_OverlayQuad.h"
+#include "VDS_EffectSupport.h"
 #include "V3D_Camera.h"
 #include "V3D_EngineBase.h"
 #include "V3D_Factory.h"
@@ -21,10 +21,6 @@
 #include <cmath>
 
 namespace Vantor3D {
-
-namespace {
-const float PI = 3.14159265358979f;
-}
 
 Greeble::Greeble() : Effect("Greeble"), m_angle(0), m_step(0), m_pulseTime(0)
 {
@@ -58,12 +54,8 @@ void Greeble::init()
     m_camera->setRoll(0.2f);
     m_scene->addLight(m_light);
 
-    Ptr<Material> overlay = CreateOverlayMaterial("Test", "Overlay3", "a_o01.png", "o01.png");
-    overlay->setShininess(15);
-    overlay->setAmbientColor(0.5f, 0.5f, 0.5f, 0.5f);
-    overlay->setVar("kA", Color4(1, 1, 1, 1));
-    overlay->setVar("overlayTransform", Matrix4());
-    m_quad = CreateOverlayQuad(1, overlay);
+    m_quad = CreateTestOverlay("Overlay3", "a_o01.png", "o01.png");
+    m_quad->getMaterial()->setVar("kA", Color4(1, 1, 1, 1));
 
     m_startOperator.reset(new StartOperator);
     m_radialBlur.reset(new RadialBlurFilter);

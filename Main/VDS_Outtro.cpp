@@ -1,6 +1,6 @@
 #include "VDS_Outtro.h"
 
-#include "VDS_OverlayQuad.h"
+#include "VDS_EffectSupport.h"
 #include "VDS_Player.h"
 #include "V3D_BlurFilter.h"
 #include "V3D_EngineBase.h"
@@ -17,10 +17,6 @@
 #include <cmath>
 
 namespace Vantor3D {
-
-namespace {
-const float PI = 3.14159265358979f;
-}
 
 Outtro::Outtro() : Effect("Outtro"), m_cueSeen(false), m_cueTime(0)
 {

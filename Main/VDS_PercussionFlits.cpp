@@ -12,10 +12,8 @@ namespace Vantor3D {
 
 PercussionFlits::PercussionFlits() : Effect("PercussionFlits"), m_hitTime(-10000)
 {
-    m_quad = CreateOverlayQuad("Overlay");
-    Ptr<Material> material = m_quad->getMaterial();
-    material->setTexture(0, GetTextureManager()->getTexture("kahki.png"));
-    material->setVar("lightAmbient", Color4(0, 0, 0, 0));
+    m_quad = CreateTestOverlay("Overlay", "kahki.png");
+    m_quad->getMaterial()->setVar("lightAmbient", Color4(0, 0, 0, 0));
 }
 
 PercussionFlits::~PercussionFlits() = default;

@@ -18,11 +18,8 @@ Smerlap::Smerlap() : Effect("Smerlap"), m_splatIndex(0), m_hitTime(-1000)
     m_splats[0] = textures->getTexture("a_splat01.png");
     m_splats[1] = textures->getTexture("a_splat02.png");
     m_splats[2] = textures->getTexture("a_splat03.png");
-    m_quad = CreateOverlayQuad("Overlay3");
-    Ptr<Material> material = m_quad->getMaterial();
-    material->setTexture(0, m_splats[0]);
-    material->setTexture(1, textures->getTexture("rood.png"));
-    material->setVar("kA", Color4(1, 1, 1, 1));
+    m_quad = CreateTestOverlay("Overlay3", "a_splat01.png", "rood.png");
+    m_quad->getMaterial()->setVar("kA", Color4(1, 1, 1, 1));
 }
 
 Smerlap::~Smerlap() = default;

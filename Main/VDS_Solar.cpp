@@ -1,6 +1,6 @@
 #include "VDS_Solar.h"
 
-#include "VDS_OverlayQuad.h"
+#include "VDS_EffectSupport.h"
 #include "V3D_EngineBase.h"
 #include "V3D_Material.h"
 #include "V3D_RendererBase.h"
