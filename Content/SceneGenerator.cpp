@@ -59,6 +59,10 @@ void AddCamera(Scene& scene, V3 position)
 {
     Ptr<Camera> camera = scene.createCamera("cam01");
     camera->setPosition(position.x, position.y, position.z);
+    // Wide enough for the tips from the effects' camera positions. The projection takes the
+    // aspect ratio as a factor on the field of view: this one keeps a 4:3 screen undistorted.
+    camera->setFieldOfView(1.3f);
+    camera->setAspectRatio(0.79f);
     camera->setUp(0, 1, 0);
     camera->setTarget(0, 0, 0);
     scene.addCamera(camera);
@@ -130,9 +134,10 @@ Mesh GeoSphere02()
             const float a = std::acos(std::clamp(Dot(d, axis), -1.0f, 1.0f));
             angle = std::min(angle, a);
         }
-        const float width = 0.62f;
+        // Narrow enough that the core shows between the lobes, with round tips.
+        const float width = 0.5f;
         if (angle < width)
-            s = std::pow(std::cos(angle / width * Pi / 2), 1.3f);
+            s = std::pow(std::cos(angle / width * Pi / 2), 0.8f);
         return 52.0f + 233.0f * s;
     });
 }
