@@ -222,8 +222,9 @@ void ScreenFrame(const std::string& maskFile, const std::string& colourFile)
         const float bevel = Clamp01(inner * size / 40.0f);
         Rgb metal = Mix(Hex(0x2a2e38), Hex(0x5a6272), 0.5f + 0.5f * (1 - v) * bevel);
         metal = metal * (0.85f + 0.3f * Fbm(u * 16, v * 2, 16, 3, 51));
-        // A lit edge right at the picture's border.
-        metal = metal + Hex(0x80b0ff) * (0.6f * std::exp(-inner * size / 3.0f) * frame);
+        // A lit edge right at the picture's border, falling off to both sides: inside the
+        // picture a one-sided fall-off would overflow and leave no colour at all.
+        metal = metal + Hex(0x80b0ff) * (0.6f * std::exp(-std::fabs(inner) * size / 3.0f) * frame);
         Rgb inside = Mix(Hex(0x0a0c14), Hex(0x9fd8ff), Clamp01(bracket / 0.8f));
         colour.at(x, y) = Mix(inside, metal, frame) + Rgb{1, 1, 1} * (0.01f * Grain(x, y, 8));
     });
@@ -386,7 +387,8 @@ void Bloemblad(const std::string& file)
     c.writeJPEG(file);
 }
 
-// Mechanical plating with panel lines and small lit windows, tileable.
+// Mechanical plating with panel lines and small lit windows, tileable. Light, as the lighting
+// multiplies the picture in twice.
 void Greeble(const std::string& file)
 {
     const int size = 512;
@@ -402,7 +404,7 @@ void Greeble(const std::string& file)
             edge = std::min(edge, std::fabs(fu - 0.5f));
         edge *= size / 8.0f;
         const float shade = ValueNoise(iu + (split && fu > 0.5f ? 0.7f : 0.2f), iv + 0.5f, 8, 123);
-        Rgb panel = Mix(Hex(0x50545c), Hex(0x9aa0a8), shade) * (0.9f + 0.2f * Fbm(u * 16, v * 16, 16, 3, 125));
+        Rgb panel = Mix(Hex(0x868c96), Hex(0xd2d8e0), shade) * (0.9f + 0.2f * Fbm(u * 16, v * 16, 16, 3, 125));
         panel = Mix(Hex(0x18191c), panel, 1 - Coverage(edge - 1.5f));
         const bool window = ValueNoise(iu * 3.1f + 0.5f, iv * 1.7f + 0.5f, 64, 127) > 0.8f;
         if (window) {
