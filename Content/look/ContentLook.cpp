@@ -319,6 +319,39 @@ void Greebles(Frames& frames)
     }
 }
 
+// The overlays without a scene: the closing picture, the splats and the flash over the sky.
+void Screens(Frames& frames)
+{
+    Ptr<TriangleList> background = Overlay("background.jpg", "", 1);
+    background->getMaterial()->setPassName("Overlay2");
+    Ptr<TriangleList> credits = Overlay("a_credits.png", "bruin.png", 1);
+    Ptr<TriangleList> sun = Overlay("a_solar.png", "solar.jpg", 1);
+    sun->getMaterial()->setVar("overlayTransform", Rotation(0, 0, -0.7f));
+    Ptr<TriangleList> flash = Overlay("kahki.png", "", 1);
+    struct Screen {
+        const char* name;
+        std::vector<TriangleList*> quads;
+    };
+    std::vector<Screen> screens = {{"closing", {background.dumb(), credits.dumb(), sun.dumb()}},
+                                   {"flash", {background.dumb(), flash.dumb()}}};
+    std::vector<Ptr<TriangleList>> splats;
+    for (const char* mask : {"a_splat01.png", "a_splat02.png", "a_splat03.png"}) {
+        splats.push_back(Overlay(mask, "rood.png", 1));
+        screens.push_back({mask, {background.dumb(), splats.back().dumb()}});
+    }
+    for (const Screen& screen : screens) {
+        frames.renderer->setRenderTarget(frames.window);
+        frames.renderer->clear();
+        frames.renderer->beginScene();
+        for (TriangleList* quad : screen.quads)
+            frames.renderer->renderWithMaterialPass(*quad);
+        frames.renderer->endScene();
+        const std::string file = frames.out + "/screen_" + fs::path(screen.name).stem().string() + ".png";
+        SaveFrame(frames.renderer->getDevice(), file);
+        std::cout << file << std::endl;
+    }
+}
+
 void Pictures(const std::string& out)
 {
     for (const char* directory : {"textures", "maps"})
@@ -376,6 +409,7 @@ int main(int argc, char** argv)
         Bots(frames);
         Flowers(frames);
         Greebles(frames);
+        Screens(frames);
         }
         // The engine's renderer goes first: its device came from this object.
         d3d->Release();
