@@ -127,7 +127,11 @@ Mesh Hedra02()
 // A geodesic sphere with twelve round lobes.
 Mesh GeoSphere02()
 {
-    const std::vector<V3> lobes = IcosahedronCorners();
+    // Turned so that a face of the icosahedron, not a lobe, looks down the effect's first
+    // camera axis (-z): the camera stands just beyond the tips.
+    std::vector<V3> lobes = IcosahedronCorners();
+    for (V3& axis : lobes)
+        axis = Rotate(axis, V3{0, 1, 0}, 0.3649f);
     return Geosphere(5, [&](V3 d) {
         float s = 0, angle = Pi;
         for (const V3& axis : lobes) {
@@ -135,9 +139,9 @@ Mesh GeoSphere02()
             angle = std::min(angle, a);
         }
         // Narrow enough that the core shows between the lobes, with round tips.
-        const float width = 0.5f;
+        const float width = 0.42f;
         if (angle < width)
-            s = std::pow(std::cos(angle / width * Pi / 2), 0.8f);
+            s = std::pow(std::cos(angle / width * Pi / 2), 0.7f);
         return 52.0f + 233.0f * s;
     });
 }

@@ -217,14 +217,19 @@ void Bots(Frames& frames)
                     if (name == "testmesh")
                         camera->setFieldOfView(1.4f);
                     const float f = 1.6f * t + 1;
-                    AddLight(*scene, 150 * std::sin(0.67f * f), 150 * std::cos(0.75f * f), 160 * std::cos(0.85f * f), 0.1f,
-                             Color4(1, 0.95f, 0.95f, 0), false);
-                    if (name == "bot")
+                    const bool enorm = name == "bot";
+                    if (enorm)
                         AddLight(*scene, 150 * std::sin(0.67f * t), 150 * std::cos(0.75f * t), 160 * std::cos(0.85f * t),
-                                 0.2f, Color4(0.7f, 0.4f, 0.2f, 0), false);
-                    const float b = 0.8f * t, k = 1.2f * t;
-                    Matrix4 r = Rotation(0.7f * std::cos(0.9f * b), 0.7f * std::sin(0.8f * b), 0.9f * std::cos(1.1f * b));
-                    r.setTranslation(60 * std::cos(k), 63 * std::sin(0.7f * k), -53 * std::cos(0.85f * k));
+                                 0.2f, Color4(1, 1, 1, 0), false);
+                    AddLight(*scene, 150 * std::sin(0.67f * f), 150 * std::cos(0.75f * f), 160 * std::cos(0.85f * f), 0.1f,
+                             enorm ? Color4(0.7f, 0.4f, 0.2f, 0) : Color4(1, 0.95f, 0.95f, 0), false);
+                    const float b = enorm ? 0.6f * t : 0.8f * t, k = 1.2f * t;
+                    Matrix4 r = enorm ? Rotation(1.4f * std::cos(1.6f * b), 0.7f * std::sin(1.2f * b), 1.5f * std::cos(1.3f * b))
+                                      : Rotation(0.7f * std::cos(0.9f * b), 0.7f * std::sin(0.8f * b), 0.9f * std::cos(1.1f * b));
+                    if (enorm)
+                        r.setTranslation(50 * std::cos(k), 63 * std::sin(0.7f * k), -43 * std::cos(0.85f * k));
+                    else
+                        r.setTranslation(60 * std::cos(k), 63 * std::sin(0.7f * k), -53 * std::cos(0.85f * k));
                     material->setVar("blendTransform", r);
                     model->setRotation(0.5f * std::cos(0.2f * b), 0, (Pi / 2) * std::sin(0.1f * b));
                 }
