@@ -292,6 +292,8 @@ void Flowers(Frames& frames)
         frames.renderer->setRenderTarget(frames.window);
         frames.renderer->clear();
         frames.renderer->beginScene();
+        // The renderer keeps the last scene's camera without a reference: that scene is gone.
+        frames.renderer->setCamera(camera.dumb());
         frames.renderer->renderWithMaterialPass(*background);
         frames.renderer->renderWithMaterialPass(*shadow);
         scene->render();
@@ -344,10 +346,13 @@ void Screens(Frames& frames)
         splats.push_back(Overlay(mask, "rood.png", 1));
         screens.push_back({mask, {background.dumb(), splats.back().dumb()}});
     }
+    // The renderer keeps the last scene's camera without a reference: that scene is gone.
+    Ptr<Camera> camera(new Camera(nullptr, "screen"));
     for (const Screen& screen : screens) {
         frames.renderer->setRenderTarget(frames.window);
         frames.renderer->clear();
         frames.renderer->beginScene();
+        frames.renderer->setCamera(camera.dumb());
         for (TriangleList* quad : screen.quads)
             frames.renderer->renderWithMaterialPass(*quad);
         frames.renderer->endScene();
