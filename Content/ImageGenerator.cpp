@@ -222,9 +222,10 @@ void ScreenFrame(const std::string& maskFile, const std::string& colourFile)
         const float bevel = Clamp01(inner * size / 40.0f);
         Rgb metal = Mix(Hex(0x2a2e38), Hex(0x5a6272), 0.5f + 0.5f * (1 - v) * bevel);
         metal = metal * (0.85f + 0.3f * Fbm(u * 16, v * 2, 16, 3, 51));
-        // A lit edge right at the picture's border.
-        metal = metal + Hex(0x80b0ff) * (0.6f * std::exp(-inner * size / 3.0f) * frame);
-        Rgb inside = (cornerX && cornerY) ? Hex(0x9fd8ff) : Hex(0x0a0c14);
+        // A lit edge right at the picture's border, falling off to both sides: inside the
+        // picture a one-sided fall-off would overflow and leave no colour at all.
+        metal = metal + Hex(0x80b0ff) * (0.6f * std::exp(-std::fabs(inner) * size / 3.0f) * frame);
+        Rgb inside = Mix(Hex(0x0a0c14), Hex(0x9fd8ff), Clamp01(bracket / 0.8f));
         colour.at(x, y) = Mix(inside, metal, frame) + Rgb{1, 1, 1} * (0.01f * Grain(x, y, 8));
     });
     // The engine's name, small, on the lower frame.
@@ -236,8 +237,7 @@ void ScreenFrame(const std::string& maskFile, const std::string& colourFile)
     colour.writePNG(colourFile, false);
 }
 
-// The flower scene's 4:1 bands, tileable along their length: the shadow under the flowers
-// and the bright band over them.
+// The flower scene's 4:1 bands: the shadow under the flowers and the bright band over them.
 float Band(float u, float v, float centre, float width, uint32_t seed)
 {
     const float wave = 0.06f * std::sin(2 * Pi * 2 * u) + 0.04f * (ValueNoise(u * 8, 0.5f, 8, seed) - 0.5f);
@@ -250,11 +250,13 @@ void Bands(const std::string& directory)
 {
     Canvas shadowMask(1024, 256), shadow(1024, 256), frontMask(1024, 256), front(1024, 256);
     Paint(shadowMask, [&](int x, int y, float u, float v) {
-        const float band = Band(u, v, 0.58f, 0.22f, 61);
-        shadowMask.alphaAt(x, y) = 0.85f * band;
+        // The strips are drawn once, not tiled: their ends fade out rather than cut off on screen.
+        const float ends = SmoothStep(0.0f, 0.12f, u) * SmoothStep(1.0f, 0.88f, u);
+        const float band = ends * Band(u, v, 0.58f, 0.22f, 61);
+        shadowMask.alphaAt(x, y) = 0.65f * band;
         shadow.at(x, y) = Mix(Hex(0x3a1830), Hex(0x120810), band) + Rgb{1, 1, 1} * (0.01f * Grain(x, y, 62));
         // The bright band: a glare with fine streaks along it.
-        const float glare = Band(u, v, 0.22f, 0.18f, 71);
+        const float glare = ends * Band(u, v, 0.22f, 0.18f, 71);
         const float streaks = 0.6f + 0.4f * ValueNoise(u * 64, v * 3, 64, 73);
         frontMask.alphaAt(x, y) = Clamp01(0.8f * glare * streaks + 0.25f * std::pow(glare, 6.0f));
         front.at(x, y) = Mix(Hex(0xffc890), Hex(0xfffbe8), glare) + Rgb{1, 1, 1} * (0.01f * Grain(x, y, 74));
@@ -346,34 +348,47 @@ void Plaat(const std::string& file)
     c.writeJPEG(file);
 }
 
-// Chrome-like bands: sky above a dark horizon, for the morphing bots.
+// Chrome-like bands for the morphing bots: a bright sky, a lit horizon and a warm ground.
+// The engine maps these models cylindrically: u runs across the model, v around it with a
+// seam facing the camera, so the bands run along u and v changes almost nothing. The
+// lighting multiplies the picture in twice, so even the ground stays light.
 void Chroom(const std::string& file, Rgb sky, Rgb ground, uint32_t seed)
 {
     Canvas c(512, 512);
     Paint(c, [&](int x, int y, float u, float v) {
-        const float horizon = 0.5f + 0.04f * std::sin(2 * Pi * 3 * u) + 0.05f * (Fbm(u * 8, 0.3f, 8, 3, seed) - 0.5f);
-        Rgb colour = v < horizon ? Mix(sky * 1.2f, sky * 0.5f, v / horizon)
-                                 : Mix(ground * 0.3f, ground, (v - horizon) / (1 - horizon));
-        colour = colour + Rgb{1, 1, 1} * (0.9f * std::exp(-std::pow((v - horizon) * 60, 2.0f)));
-        colour = colour + Rgb{1, 1, 1} * (0.2f * SmoothStep(0.7f, 0.9f, Fbm(u * 4, v * 4, 4, 4, seed + 2)) * (v < horizon));
-        c.at(x, y) = colour;
+        const float horizon = 0.5f + 0.03f * (Fbm(v * 2, 0.3f, 2, 2, seed) - 0.5f);
+        const Rgb above = Mix(Mix(sky, Rgb{1, 1, 1}, 0.55f), sky, SmoothStep(0.0f, horizon, u));
+        const Rgb below = Mix(ground, ground * 0.75f, SmoothStep(horizon, 1.0f, u));
+        Rgb colour = Mix(above, below, SmoothStep(horizon - 0.04f, horizon + 0.04f, u));
+        colour = Mix(colour, Rgb{1, 1, 1}, 0.8f * std::exp(-std::pow((u - horizon) * 14, 2.0f)));
+        const float streak = SmoothStep(0.55f, 0.8f, Fbm(u * 6, v * 2, 6, 3, seed + 2));
+        colour = Mix(colour, Rgb{1, 1, 1}, 0.25f * streak);
+        c.at(x, y) = colour + Rgb{1, 1, 1} * (0.01f * Grain(x, y, seed + 3));
     });
     c.writeJPEG(file);
 }
 
-// Warm petal colour with fine veins, tileable.
+// Petal colour laid flat over a flower: veins running out from the heart, a deeper blush
+// towards the middle and a light rim.
 void Bloemblad(const std::string& file)
 {
     Canvas c(512, 512);
     Paint(c, [&](int x, int y, float u, float v) {
-        const float veins = std::pow(std::fabs(std::sin(2 * Pi * (u * 16 + 0.3f * Fbm(u * 4, v * 4, 4, 3, 111)))), 0.3f);
-        const float blush = Fbm(u * 4, v * 4, 4, 5, 113);
-        c.at(x, y) = Mix(Hex(0xfff0d0), Hex(0xffb070), blush) * (0.8f + 0.2f * veins);
+        const float dx = u - 0.5f, dy = v - 0.5f;
+        const float r = std::sqrt(dx * dx + dy * dy) * 2;
+        const float turn = Turn(dx, dy);
+        const float veins = std::pow(std::fabs(std::sin(Pi * (turn * 48 + 0.15f * Fbm(u * 4, v * 4, 4, 3, 111)))), 0.4f);
+        const float blush = Fbm(u * 6, v * 6, 6, 4, 113);
+        Rgb petal = Mix(Hex(0xffb070), Hex(0xfff2d8), SmoothStep(0.05f, 0.9f, r) * (0.7f + 0.3f * blush));
+        petal = Mix(Hex(0xe86a30), petal, SmoothStep(0.0f, 0.25f, r));
+        petal = petal * (0.86f + 0.14f * (veins + (1 - veins) * SmoothStep(0.2f, 0.05f, r)));
+        c.at(x, y) = petal + Rgb{1, 1, 1} * (0.01f * Grain(x, y, 115));
     });
     c.writeJPEG(file);
 }
 
-// Mechanical plating with panel lines and small lit windows, tileable.
+// Mechanical plating with panel lines and small lit windows, tileable. Light, as the lighting
+// multiplies the picture in twice.
 void Greeble(const std::string& file)
 {
     const int size = 512;
@@ -389,7 +404,7 @@ void Greeble(const std::string& file)
             edge = std::min(edge, std::fabs(fu - 0.5f));
         edge *= size / 8.0f;
         const float shade = ValueNoise(iu + (split && fu > 0.5f ? 0.7f : 0.2f), iv + 0.5f, 8, 123);
-        Rgb panel = Mix(Hex(0x50545c), Hex(0x9aa0a8), shade) * (0.9f + 0.2f * Fbm(u * 16, v * 16, 16, 3, 125));
+        Rgb panel = Mix(Hex(0x868c96), Hex(0xd2d8e0), shade) * (0.9f + 0.2f * Fbm(u * 16, v * 16, 16, 3, 125));
         panel = Mix(Hex(0x18191c), panel, 1 - Coverage(edge - 1.5f));
         const bool window = ValueNoise(iu * 3.1f + 0.5f, iv * 1.7f + 0.5f, 64, 127) > 0.8f;
         if (window) {
@@ -423,9 +438,9 @@ void WriteImages(const std::string& runDirectory)
     Bruin(textures + "/bruin.png");
 
     Plaat(maps + "/plaat.jpg");
-    Chroom(maps + "/chroom.jpg", Hex(0x7090ff), Hex(0x402818), 131);
-    Chroom(maps + "/chroom_rood.jpg", Hex(0xff7050), Hex(0x200810), 133);
-    Chroom(maps + "/chroom_groen.jpg", Hex(0x80ffb0), Hex(0x102018), 135);
+    Chroom(maps + "/chroom.jpg", Hex(0x90a8ff), Hex(0xb08a68), 131);
+    Chroom(maps + "/chroom_rood.jpg", Hex(0xff9070), Hex(0xa06878), 133);
+    Chroom(maps + "/chroom_groen.jpg", Hex(0xa0ffc0), Hex(0x80a070), 135);
     Bloemblad(maps + "/bloemblad.jpg");
     Greeble(maps + "/greeble.jpg");
 

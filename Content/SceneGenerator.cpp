@@ -59,6 +59,10 @@ void AddCamera(Scene& scene, V3 position)
 {
     Ptr<Camera> camera = scene.createCamera("cam01");
     camera->setPosition(position.x, position.y, position.z);
+    // Wide enough for the tips from the effects' camera positions. The projection takes the
+    // aspect ratio as a factor on the field of view: this one keeps a 4:3 screen undistorted.
+    camera->setFieldOfView(1.3f);
+    camera->setAspectRatio(0.79f);
     camera->setUp(0, 1, 0);
     camera->setTarget(0, 0, 0);
     scene.addCamera(camera);
@@ -123,16 +127,21 @@ Mesh Hedra02()
 // A geodesic sphere with twelve round lobes.
 Mesh GeoSphere02()
 {
-    const std::vector<V3> lobes = IcosahedronCorners();
+    // Turned so that a face of the icosahedron, not a lobe, looks down the effect's first
+    // camera axis (-z): the camera stands just beyond the tips.
+    std::vector<V3> lobes = IcosahedronCorners();
+    for (V3& axis : lobes)
+        axis = Rotate(axis, V3{0, 1, 0}, 0.3649f);
     return Geosphere(5, [&](V3 d) {
         float s = 0, angle = Pi;
         for (const V3& axis : lobes) {
             const float a = std::acos(std::clamp(Dot(d, axis), -1.0f, 1.0f));
             angle = std::min(angle, a);
         }
-        const float width = 0.62f;
+        // Narrow enough that the core shows between the lobes, with round tips.
+        const float width = 0.42f;
         if (angle < width)
-            s = std::pow(std::cos(angle / width * Pi / 2), 1.3f);
+            s = std::pow(std::cos(angle / width * Pi / 2), 0.7f);
         return 52.0f + 233.0f * s;
     });
 }

@@ -397,7 +397,8 @@ TEST(BuiltinShaders, OverlayShowsThePictureThroughTheMaskEdgeFadedByKa)
 {
     OffscreenDevice device(16, 16);
     DeviceShaders shaders(device, "overlay.vsh", "overlay.psh");
-    std::vector<uint32_t> mask(16 * 16), picture(16 * 16, 0xFFFF8000);
+    // The picture's alpha is 0, as the engine loads every picture without a mask.
+    std::vector<uint32_t> mask(16 * 16), picture(16 * 16, 0x00FF8000);
     for (int y = 0; y < 16; ++y)
         for (int x = 0; x < 16; ++x)
             mask[y * 16 + x] = x < 8 ? 0xFFFFFFFF : 0x00000000;
