@@ -4,3 +4,4 @@ target_link_libraries(test_audio PRIVATE PkgConfig::VORBISENC PkgConfig::VORBISF
 # Inputs found by fuzzing are kept as fixtures in the source tree.
 target_compile_definitions(test_fuzz_regressions PRIVATE V3D_FIXTURES="${CMAKE_CURRENT_SOURCE_DIR}/fixtures")
 target_compile_definitions(test_builtin_shaders PRIVATE V3D_SHADER_DIR="${CMAKE_SOURCE_DIR}/DX9Shaders")
+target_compile_definitions(test_engine_d3d PRIVATE V3D_SHADER_DIR="${CMAKE_SOURCE_DIR}/DX9Shaders")
