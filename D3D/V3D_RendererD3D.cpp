@@ -1158,9 +1158,9 @@ void RegisterFloats(const Var& var, float* data)
 // What differs between the two shader sides: the device calls, the matrix layout, how a
 // type mismatch counts, and the failure texts.
 struct RendererD3D::ShaderSide {
-    HRESULT (IDirect3DDevice9::*setB)(UINT, const BOOL*, UINT);
-    HRESULT (IDirect3DDevice9::*setI)(UINT, const int*, UINT);
-    HRESULT (IDirect3DDevice9::*setF)(UINT, const float*, UINT);
+    HRESULT (*setB)(IDirect3DDevice9*, UINT, const BOOL*, UINT);
+    HRESULT (*setI)(IDirect3DDevice9*, UINT, const int*, UINT);
+    HRESULT (*setF)(IDirect3DDevice9*, UINT, const float*, UINT);
     bool transposeMatrices;
     bool mismatchIsFault;
     const char* boolText;
@@ -1174,9 +1174,9 @@ struct RendererD3D::ShaderSide {
 
 // The failure texts name the call as the enforcement would.
 const RendererD3D::ShaderSide RendererD3D::VertexSide = {
-    &IDirect3DDevice9::SetVertexShaderConstantB,
-    &IDirect3DDevice9::SetVertexShaderConstantI,
-    &IDirect3DDevice9::SetVertexShaderConstantF,
+    [](IDirect3DDevice9* d, UINT r, const BOOL* v, UINT n) { return d->SetVertexShaderConstantB(r, v, n); },
+    [](IDirect3DDevice9* d, UINT r, const int* v, UINT n) { return d->SetVertexShaderConstantI(r, v, n); },
+    [](IDirect3DDevice9* d, UINT r, const float* v, UINT n) { return d->SetVertexShaderConstantF(r, v, n); },
     true,
     true,
     V3D_ENFORCEMENT_TEXT(SetVertexShaderConstantB, "Unable to set boolean vertexshader constant"),
@@ -1188,9 +1188,9 @@ const RendererD3D::ShaderSide RendererD3D::VertexSide = {
     V3D_ENFORCEMENT_TEXT(SetVertexShaderConstantF, "Unable to set matrix4 vertexshader constant")};
 
 const RendererD3D::ShaderSide RendererD3D::FragmentSide = {
-    &IDirect3DDevice9::SetPixelShaderConstantB,
-    &IDirect3DDevice9::SetPixelShaderConstantI,
-    &IDirect3DDevice9::SetPixelShaderConstantF,
+    [](IDirect3DDevice9* d, UINT r, const BOOL* v, UINT n) { return d->SetPixelShaderConstantB(r, v, n); },
+    [](IDirect3DDevice9* d, UINT r, const int* v, UINT n) { return d->SetPixelShaderConstantI(r, v, n); },
+    [](IDirect3DDevice9* d, UINT r, const float* v, UINT n) { return d->SetPixelShaderConstantF(r, v, n); },
     false,
     false,
     V3D_ENFORCEMENT_TEXT(SetPixelShaderConstantB, "Unable to set boolean pixelshader constant"),
@@ -1214,17 +1214,17 @@ void RendererD3D::setShaderVariable(const ShaderBase& shader, const Var& var, co
     }
     const UINT r = UINT(decl->getRegister());
     float data[16];
-    auto setFloats = [&](UINT count, const char* text) { enforce((m_device->*side.setF)(r, data, count), text, __LINE__); };
+    auto setFloats = [&](UINT count, const char* text) { enforce(side.setF(m_device, r, data, count), text, __LINE__); };
     switch (var.getType()) {
     case VARTYPE_BOOL: {
         const BOOL value = var.getBool() ? TRUE : FALSE;
-        enforce((m_device->*side.setB)(r, &value, 1), side.boolText, __LINE__);
+        enforce(side.setB(m_device, r, &value, 1), side.boolText, __LINE__);
         break;
     }
     case VARTYPE_INT: {
         const int v = var.getInt();
         const int values[4] = {v, v, v, v};
-        enforce((m_device->*side.setI)(r, values, 1), side.intText, __LINE__);
+        enforce(side.setI(m_device, r, values, 1), side.intText, __LINE__);
         break;
     }
     case VARTYPE_FLOAT:
