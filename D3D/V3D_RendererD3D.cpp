@@ -263,6 +263,7 @@ void RendererD3D::createDevice()
 void RendererD3D::initialize()
 {
     m_lastFrameTime = GetTimer() ? GetTimer()->getTime() : 0.0f;
+    releaseAllBuffers();
     delete m_bufferManager;
     m_bufferManager = new BufferManagerD3D(&GetEngine(), 8192);
     createShadowDeclaration();
