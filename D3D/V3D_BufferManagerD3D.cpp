@@ -20,7 +20,7 @@ BufferManagerD3D::BufferManagerD3D(EngineBase* engine, UINT minimumSize) : m_eng
 {
 }
 
-template <typename Self, typename Visit> void BufferManagerD3D::ForEachPool(Self& self, Visit visit)
+template <typename Self, typename Visit> void BufferManagerD3D::forEachPool(Self& self, Visit visit)
 {
     visit(self.m_indexBuffersStatic);
     visit(self.m_indexBuffersDynamic);
@@ -38,20 +38,20 @@ template <typename Self, typename Visit> void BufferManagerD3D::ForEachPool(Self
 
 BufferManagerD3D::~BufferManagerD3D()
 {
-    ForEachPool(*this, [](auto& pool) { DeleteAll(pool); });
+    forEachPool(*this, [](auto& pool) { DeleteAll(pool); });
 }
 
 UINT BufferManagerD3D::getBufferCount() const
 {
     UINT count = 0;
-    ForEachPool(*this, [&](const auto& pool) { count += UINT(pool.size()); });
+    forEachPool(*this, [&](const auto& pool) { count += UINT(pool.size()); });
     return count;
 }
 
 UINT BufferManagerD3D::getUsedBufferCount() const
 {
     UINT count = 0;
-    ForEachPool(*this, [&](const auto& pool) {
+    forEachPool(*this, [&](const auto& pool) {
         count += UINT(std::count_if(pool.begin(), pool.end(), [](const auto* buffer) { return !buffer->isAvailable(); }));
     });
     return count;

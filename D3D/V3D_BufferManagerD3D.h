@@ -53,7 +53,7 @@ public:
 private:
     template <typename Buffer> Buffer* find(std::vector<Buffer*>& pool, UINT count);
     // Visits the pools of a manager, const or not.
-    template <typename Self, typename Visit> static void ForEachPool(Self& self, Visit visit);
+    template <typename Self, typename Visit> static void forEachPool(Self& self, Visit visit);
 
     EngineBase* m_engine;
     UINT m_minimumSize;
