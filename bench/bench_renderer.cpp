@@ -78,10 +78,10 @@ public:
         passes.addRenderPass(FlatPass("blinn", kPostVertex, kPostFragment));
 
         m_scene = GetFactory()->createScene("bench");
-        Ptr<Model> floor = m_scene->createGrid(40, 40, 20, 20);  // 3200 triangles
+        Ptr<Model> floor = m_scene->createGrid(40, 40, 20, 20);
         floor->disableShadowCasting();
         m_scene->addObject(floor);
-        Ptr<Model> ring = m_scene->createToroid(32, 16, 2.0f, 0.6f);  // 1024 triangles
+        Ptr<Model> ring = m_scene->createToroid(32, 16, 2.0f, 0.6f);
         ring->setPosition(0, 0, 2);
         Ptr<Material> orange = GetFactory()->createMaterial("orange");
         orange->setDiffuseColor(1, 0.6f, 0.2f, 1);
@@ -121,6 +121,15 @@ public:
         const fs::path folder = fs::current_path();
         m_offscreen.reset();
         fs::remove_all(folder);
+    }
+
+    // Triangles of the scene's models, each drawn in the ambient and the lighting pass.
+    double triangles()
+    {
+        double count = 0;
+        for (auto model = m_scene->objectsBegin(); model != m_scene->objectsEnd(); ++model)
+            count += (*model)->getSurface()->getNumIndices() / 3;
+        return count;
     }
 
     void frame()
@@ -172,6 +181,7 @@ void BM_ShadowedFrame(benchmark::State& state)
     for (auto _ : state)
         production.frame();
     state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["triangles"] = production.triangles();
 }
 BENCHMARK(BM_ShadowedFrame)->Args({640, 480})->Args({800, 600})->Unit(benchmark::kMillisecond)->UseRealTime();
 
