@@ -102,11 +102,11 @@ template <typename T> void enforce(T value, int32_t line)
 }
 
 // The enforcement text is one literal made at build time, naming the expression as written.
-#define V3D_ENFORCE(expression, message)                                                           \
-    ::Vantor3D::enforce((expression),                                                                \
-                        "Enforcement '" #expression "' failed with message '" message "' in file '" \
-                        __FILE__ "'",                                                                \
-                        __LINE__)
+#define V3D_ENFORCEMENT_TEXT(expression, message) \
+    "Enforcement '" #expression "' failed with message '" message "' in file '" __FILE__ "'"
+
+#define V3D_ENFORCE(expression, message) \
+    ::Vantor3D::enforce((expression), V3D_ENFORCEMENT_TEXT(expression, message), __LINE__)
 
 #define V3D_ENFORCE_SILENT(expression) ::Vantor3D::enforce((expression), __LINE__)
 

@@ -1,5 +1,7 @@
 #include "V3D_RendererBase.h"
 
+#include "V3D_EngineBase.h"
+#include "V3D_ExceptionBase.h"
 #include "V3D_Material.h"
 #include "V3D_RenderTarget.h"
 
@@ -79,6 +81,18 @@ void RendererBase::resetVertexCounts()
 void RendererBase::resetPolygonCounts()
 {
     std::fill(std::begin(m_polygonCounts), std::end(m_polygonCounts), 0);
+}
+
+void ReleaseRendererData(const std::function<void(RendererBase&)>& release)
+{
+    RendererBase* renderer = nullptr;
+    try {
+        renderer = GetRenderer();
+    } catch (const NullPointerException&) {
+        return;
+    }
+    if (renderer)
+        release(*renderer);
 }
 
 }

@@ -5,6 +5,7 @@
 #include "V3D_SharedObject.h"
 
 #include <cstdint>
+#include <functional>
 
 namespace Vantor3D {
 
@@ -108,5 +109,9 @@ private:
     int32_t m_lineCount;
     int32_t m_pointCount;
 };
+
+// Hands a resource's renderer data back to the engine's renderer. Without an engine or a
+// renderer there is nothing to give back: a renderer detaches its data when it goes.
+void ReleaseRendererData(const std::function<void(RendererBase&)>& release);
 
 }

@@ -20,20 +20,41 @@ BufferManagerD3D::BufferManagerD3D(EngineBase* engine, UINT minimumSize) : m_eng
 {
 }
 
+template <typename Self, typename Visit> void BufferManagerD3D::forEachPool(Self& self, Visit visit)
+{
+    visit(self.m_indexBuffersStatic);
+    visit(self.m_indexBuffersDynamic);
+    visit(self.m_vertexBuffersStatic);
+    visit(self.m_positionBuffers);
+    visit(self.m_vector4Buffers);
+    visit(self.m_normalBuffers);
+    visit(self.m_tangentBuffers);
+    visit(self.m_binormalBuffers);
+    visit(self.m_colorBuffers);
+    visit(self.m_specularColorBuffers);
+    visit(self.m_texCoord2Buffers);
+    visit(self.m_texCoord3Buffers);
+}
+
 BufferManagerD3D::~BufferManagerD3D()
 {
-    DeleteAll(m_indexBuffersStatic);
-    DeleteAll(m_indexBuffersDynamic);
-    DeleteAll(m_vertexBuffersStatic);
-    DeleteAll(m_positionBuffers);
-    DeleteAll(m_vector4Buffers);
-    DeleteAll(m_normalBuffers);
-    DeleteAll(m_tangentBuffers);
-    DeleteAll(m_binormalBuffers);
-    DeleteAll(m_colorBuffers);
-    DeleteAll(m_specularColorBuffers);
-    DeleteAll(m_texCoord2Buffers);
-    DeleteAll(m_texCoord3Buffers);
+    forEachPool(*this, [](auto& pool) { DeleteAll(pool); });
+}
+
+UINT BufferManagerD3D::getBufferCount() const
+{
+    UINT count = 0;
+    forEachPool(*this, [&](const auto& pool) { count += UINT(pool.size()); });
+    return count;
+}
+
+UINT BufferManagerD3D::getUsedBufferCount() const
+{
+    UINT count = 0;
+    forEachPool(*this, [&](const auto& pool) {
+        count += UINT(std::count_if(pool.begin(), pool.end(), [](const auto* buffer) { return !buffer->isAvailable(); }));
+    });
+    return count;
 }
 
 // Any free buffer large enough serves: buffers are made at least the minimum size, so

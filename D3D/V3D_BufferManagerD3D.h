@@ -46,9 +46,14 @@ public:
     TexCoord3Buffer* getTexCoord3Buffer(UINT count);
 
     UINT getMinimumSize() const { return m_minimumSize; }
+    // Buffers of every pool: all of them, and those marked used.
+    UINT getBufferCount() const;
+    UINT getUsedBufferCount() const;
 
 private:
     template <typename Buffer> Buffer* find(std::vector<Buffer*>& pool, UINT count);
+    // Visits the pools of a manager, const or not.
+    template <typename Self, typename Visit> static void forEachPool(Self& self, Visit visit);
 
     EngineBase* m_engine;
     UINT m_minimumSize;

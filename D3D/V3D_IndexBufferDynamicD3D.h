@@ -1,39 +1,20 @@
 #pragma once
 // An index buffer written again and again, appending until a request no longer fits.
-#include "d3d9.h"
+#include "V3D_BufferD3D.h"
 
 namespace Vantor3D {
 
-template <typename T> class IndexBufferDynamicD3D {
+template <typename T> class IndexBufferDynamicD3D : public BufferD3D<T, IDirect3DIndexBuffer9, IndexBufferDynamicD3D<T>> {
 public:
-    explicit IndexBufferDynamicD3D(UINT size);
-    IndexBufferDynamicD3D(const IndexBufferDynamicD3D&) = delete;
-    IndexBufferDynamicD3D& operator=(const IndexBufferDynamicD3D&) = delete;
-    virtual ~IndexBufferDynamicD3D();
+    static constexpr const char* CreateText = V3D_ENFORCEMENT_TEXT(CreateIndexBuffer, "Unable to create IndexBuffer COM object");
+    static constexpr const char* UnlockText = V3D_ENFORCEMENT_TEXT(Unlock, "Unable to unlock IndexBufferDynamic!");
+
+    explicit IndexBufferDynamicD3D(UINT size) : BufferD3D<T, IDirect3DIndexBuffer9, IndexBufferDynamicD3D<T>>(size, D3DUSAGE_DYNAMIC | D3DUSAGE_WRITEONLY) {}
+    virtual ~IndexBufferDynamicD3D() = default;
     virtual void release() { delete this; }
 
     // Null when locked already or when count no longer fits.
     T* lock(UINT count, UINT& start);
-    void unlock();
-    void write(const T* data, UINT count);
-
-    void markUsed() { m_available = false; }
-    void markFree()
-    {
-        m_available = true;
-        m_currentPosition = 0;
-    }
-    bool isLocked() const { return m_locked; }
-    UINT getSize() const { return m_size; }
-    bool isAvailable() const { return m_available; }
-    IDirect3DIndexBuffer9* getInterface() const { return m_indexBuffer; }
-
-private:
-    IDirect3DIndexBuffer9* m_indexBuffer;
-    UINT m_currentPosition;
-    UINT m_size;
-    bool m_locked;
-    bool m_available;
 };
 
 }

@@ -209,6 +209,7 @@ RendererD3D::~RendererD3D()
     if (m_shotActive)
         releaseShotSurfaces();
     ReleaseCom(m_shadowDecl);
+    releaseAllBuffers();
     delete m_bufferManager;
     m_bufferManager = nullptr;
     if (GetDeviceD3D() == m_device)
@@ -262,6 +263,7 @@ void RendererD3D::createDevice()
 void RendererD3D::initialize()
 {
     m_lastFrameTime = GetTimer() ? GetTimer()->getTime() : 0.0f;
+    releaseAllBuffers();
     delete m_bufferManager;
     m_bufferManager = new BufferManagerD3D(&GetEngine(), 8192);
     createShadowDeclaration();
@@ -803,7 +805,7 @@ void RendererD3D::uploadSurface(Surface& surface)
             surface.hasBlendIndices(c) ? (welded.active ? &welded.blendIndices[c] : &surface.getBlendIndices(c)) : nullptr;
     }
 
-    SurfaceD3D* record = GetSurfaceD3D(surface);
+    SurfaceD3D* record = surfaceRecord(surface);
     record->m_staticIndices = Fill(m_bufferManager->getIndexBufferStatic(indices.getSize()), indices);
 
     UINT vertexSize = 0;
@@ -953,22 +955,47 @@ void RendererD3D::uploadSubSurface(SubSurface& subSurface)
     else
         record->m_static = Fill(m_bufferManager->getIndexBufferStatic(indices.getSize()), indices);
     subSurface.setRenderData(record);
+    m_subSurfaces.insert(&subSurface);
     subSurface.setUploaded(true);
+}
+
+SurfaceD3D* RendererD3D::surfaceRecord(Surface& surface)
+{
+    if (!surface.getRenderData())
+        m_surfaces.insert(&surface);
+    return GetSurfaceD3D(surface);
 }
 
 void RendererD3D::releaseSurfaceBuffers(Surface& surface)
 {
     ReleaseSurfaceD3D(surface);
+    m_surfaces.erase(&surface);
 }
 
 void RendererD3D::releaseSubSurfaceBuffers(SubSurface& subSurface)
 {
     ReleaseSubSurfaceIndices(subSurface);
+    m_subSurfaces.erase(&subSurface);
+}
+
+void RendererD3D::releaseAllBuffers()
+{
+    // Surfaces that outlive the renderer hold no buffers of a deleted pool; a later renderer uploads them anew.
+    for (SubSurface* subSurface : m_subSurfaces) {
+        ReleaseSubSurfaceIndices(*subSurface);
+        subSurface->setUploaded(false);
+    }
+    m_subSurfaces.clear();
+    for (Surface* surface : m_surfaces) {
+        ReleaseSurfaceD3D(*surface);
+        surface->setUploaded(false);
+    }
+    m_surfaces.clear();
 }
 
 void RendererD3D::setStreams(Surface& surface)
 {
-    SurfaceD3D* record = GetSurfaceD3D(surface);
+    SurfaceD3D* record = surfaceRecord(surface);
     if (record->m_vertices)
         V3D_ENFORCE(m_device->SetStreamSource(0, record->m_vertices->getInterface(), 0, record->m_vertexStride),
                     "Unable to set static vertices");
@@ -1002,7 +1029,7 @@ void RendererD3D::setStreams(Surface& surface)
 
 void RendererD3D::setShadowStreams(Surface& surface)
 {
-    SurfaceD3D* record = GetSurfaceD3D(surface);
+    SurfaceD3D* record = surfaceRecord(surface);
     V3D_ENFORCE(record->m_positions != nullptr, "Surface has no shadow stream");
     V3D_ENFORCE(m_device->SetStreamSource(1, record->m_positions->getInterface(), 0, 16), "Unable to set positions");
     V3D_ENFORCE(m_device->SetVertexDeclaration(m_shadowDecl), "Unable to set shadow vertex declaration");
@@ -1010,7 +1037,7 @@ void RendererD3D::setShadowStreams(Surface& surface)
 
 void RendererD3D::setIndices(Surface& surface)
 {
-    SurfaceD3D* record = GetSurfaceD3D(surface);
+    SurfaceD3D* record = surfaceRecord(surface);
     if (record->m_staticIndices)
         V3D_ENFORCE(m_device->SetIndices(record->m_staticIndices->getInterface()), "Unable to set 16-bit indices");
 }
@@ -1129,95 +1156,120 @@ void RegisterFloats(const Var& var, float* data)
 }
 }
 
-void RendererD3D::setVertexShaderVariable(const Var& var)
+// What differs between the two shader sides: the device calls, the matrix layout, how a
+// type mismatch counts, and the failure texts.
+struct RendererD3D::ShaderSide {
+    HRESULT (*setB)(IDirect3DDevice9*, UINT, const BOOL*, UINT);
+    HRESULT (*setI)(IDirect3DDevice9*, UINT, const int*, UINT);
+    HRESULT (*setF)(IDirect3DDevice9*, UINT, const float*, UINT);
+    bool transposeMatrices;
+    bool mismatchIsFault;
+    const char* boolText;
+    const char* intText;
+    const char* floatText;
+    const char* vector2Text;
+    const char* vector3Text;
+    const char* vector4Text;
+    const char* matrixText;
+};
+
+// The failure texts name the call as the enforcement would.
+const RendererD3D::ShaderSide RendererD3D::VertexSide = {
+    [](IDirect3DDevice9* d, UINT r, const BOOL* v, UINT n) { return d->SetVertexShaderConstantB(r, v, n); },
+    [](IDirect3DDevice9* d, UINT r, const int* v, UINT n) { return d->SetVertexShaderConstantI(r, v, n); },
+    [](IDirect3DDevice9* d, UINT r, const float* v, UINT n) { return d->SetVertexShaderConstantF(r, v, n); },
+    true,
+    true,
+    V3D_ENFORCEMENT_TEXT(SetVertexShaderConstantB, "Unable to set boolean vertexshader constant"),
+    V3D_ENFORCEMENT_TEXT(SetVertexShaderConstantI, "Unable to set int vertexshader constant"),
+    V3D_ENFORCEMENT_TEXT(SetVertexShaderConstantF, "Unable to set float vertexshader constant"),
+    V3D_ENFORCEMENT_TEXT(SetVertexShaderConstantF, "Unable to set vector2 vertexshader constant"),
+    V3D_ENFORCEMENT_TEXT(SetVertexShaderConstantF, "Unable to set vector3 vertexshader constant"),
+    V3D_ENFORCEMENT_TEXT(SetVertexShaderConstantF, "Unable to set vector4 vertexshader constant"),
+    V3D_ENFORCEMENT_TEXT(SetVertexShaderConstantF, "Unable to set matrix4 vertexshader constant")};
+
+const RendererD3D::ShaderSide RendererD3D::FragmentSide = {
+    [](IDirect3DDevice9* d, UINT r, const BOOL* v, UINT n) { return d->SetPixelShaderConstantB(r, v, n); },
+    [](IDirect3DDevice9* d, UINT r, const int* v, UINT n) { return d->SetPixelShaderConstantI(r, v, n); },
+    [](IDirect3DDevice9* d, UINT r, const float* v, UINT n) { return d->SetPixelShaderConstantF(r, v, n); },
+    false,
+    false,
+    V3D_ENFORCEMENT_TEXT(SetPixelShaderConstantB, "Unable to set boolean pixelshader constant"),
+    V3D_ENFORCEMENT_TEXT(SetPixelShaderConstantI, "Unable to set int pixelshader constant"),
+    V3D_ENFORCEMENT_TEXT(SetPixelShaderConstantF, "Unable to set pixelshader constant"),
+    V3D_ENFORCEMENT_TEXT(SetPixelShaderConstantF, "Unable to set pixelshader constant"),
+    V3D_ENFORCEMENT_TEXT(SetPixelShaderConstantF, "Unable to set pixelshader constant"),
+    V3D_ENFORCEMENT_TEXT(SetPixelShaderConstantF, "Unable to set pixelshader constant"),
+    V3D_ENFORCEMENT_TEXT(SetPixelShaderConstantF, "Unable to set matrix4 pixelshader constant")};
+
+void RendererD3D::setShaderVariable(const ShaderBase& shader, const Var& var, const ShaderSide& side)
 {
-    V3D_ENFORCE(m_currentPass != nullptr, "No render pass set");
-    Ptr<VertexShaderBase> shader = m_currentPass->getVertexShader();
-    ShaderConstantDecl* decl = shader->findConstant(var.getName());
+    ShaderConstantDecl* decl = shader.findConstant(var.getName());
     if (!decl)
         return;
     if (decl->getType() != var.getType()) {
-        V3D_ASSERT(false);
+        if (side.mismatchIsFault) {
+            V3D_ASSERT(false);
+        }
         return;
     }
     const UINT r = UINT(decl->getRegister());
     float data[16];
+    auto setFloats = [&](UINT count, const char* text) { enforce(side.setF(m_device, r, data, count), text, __LINE__); };
     switch (var.getType()) {
     case VARTYPE_BOOL: {
         const BOOL value = var.getBool() ? TRUE : FALSE;
-        V3D_ENFORCE(m_device->SetVertexShaderConstantB(r, &value, 1), "Unable to set boolean vertexshader constant");
+        enforce(side.setB(m_device, r, &value, 1), side.boolText, __LINE__);
         break;
     }
     case VARTYPE_INT: {
         const int v = var.getInt();
         const int values[4] = {v, v, v, v};
-        V3D_ENFORCE(m_device->SetVertexShaderConstantI(r, values, 1), "Unable to set int vertexshader constant");
+        enforce(side.setI(m_device, r, values, 1), side.intText, __LINE__);
         break;
     }
     case VARTYPE_FLOAT:
         RegisterFloats(var, data);
-        V3D_ENFORCE(m_device->SetVertexShaderConstantF(r, data, 1), "Unable to set float vertexshader constant");
+        setFloats(1, side.floatText);
         break;
     case VARTYPE_VECTOR2:
         RegisterFloats(var, data);
-        V3D_ENFORCE(m_device->SetVertexShaderConstantF(r, data, 1), "Unable to set vector2 vertexshader constant");
+        setFloats(1, side.vector2Text);
         break;
     case VARTYPE_VECTOR3:
         RegisterFloats(var, data);
-        V3D_ENFORCE(m_device->SetVertexShaderConstantF(r, data, 1), "Unable to set vector3 vertexshader constant");
+        setFloats(1, side.vector3Text);
         break;
     case VARTYPE_VECTOR4:
         RegisterFloats(var, data);
-        V3D_ENFORCE(m_device->SetVertexShaderConstantF(r, data, 1), "Unable to set vector4 vertexshader constant");
+        setFloats(1, side.vector4Text);
         break;
-    case VARTYPE_MATRIX4: {
-        float elements[16];
-        var.getMatrix(elements);
-        for (int i = 0; i < 4; ++i)
-            for (int j = 0; j < 4; ++j)
-                data[4 * i + j] = elements[4 * j + i];
-        V3D_ENFORCE(m_device->SetVertexShaderConstantF(r, data, 4), "Unable to set matrix4 vertexshader constant");
+    case VARTYPE_MATRIX4:
+        if (side.transposeMatrices) {
+            float elements[16];
+            var.getMatrix(elements);
+            for (int i = 0; i < 4; ++i)
+                for (int j = 0; j < 4; ++j)
+                    data[4 * i + j] = elements[4 * j + i];
+        } else {
+            var.getMatrix(data);
+        }
+        setFloats(4, side.matrixText);
         break;
-    }
     default:
         V3D_THROW(GeneralException, "Unsupported variable type");
     }
 }
 
+void RendererD3D::setVertexShaderVariable(const Var& var)
+{
+    V3D_ENFORCE(m_currentPass != nullptr, "No render pass set");
+    setShaderVariable(*m_currentPass->getVertexShader(), var, VertexSide);
+}
+
 void RendererD3D::setFragmentShaderVariable(const Var& var)
 {
-    Ptr<FragmentShaderBase> shader = getFragmentShader();
-    ShaderConstantDecl* decl = shader->findConstant(var.getName());
-    if (!decl || decl->getType() != var.getType())
-        return;
-    const UINT r = UINT(decl->getRegister());
-    float data[16];
-    switch (var.getType()) {
-    case VARTYPE_BOOL: {
-        const BOOL value = var.getBool() ? TRUE : FALSE;
-        V3D_ENFORCE(m_device->SetPixelShaderConstantB(r, &value, 1), "Unable to set boolean pixelshader constant");
-        break;
-    }
-    case VARTYPE_INT: {
-        const int v = var.getInt();
-        const int values[4] = {v, v, v, v};
-        V3D_ENFORCE(m_device->SetPixelShaderConstantI(r, values, 1), "Unable to set int pixelshader constant");
-        break;
-    }
-    case VARTYPE_FLOAT:
-    case VARTYPE_VECTOR2:
-    case VARTYPE_VECTOR3:
-    case VARTYPE_VECTOR4:
-        RegisterFloats(var, data);
-        V3D_ENFORCE(m_device->SetPixelShaderConstantF(r, data, 1), "Unable to set pixelshader constant");
-        break;
-    case VARTYPE_MATRIX4:
-        var.getMatrix(data);
-        V3D_ENFORCE(m_device->SetPixelShaderConstantF(r, data, 4), "Unable to set matrix4 pixelshader constant");
-        break;
-    default:
-        V3D_THROW(GeneralException, "Unsupported variable type");
-    }
+    setShaderVariable(*getFragmentShader(), var, FragmentSide);
 }
 
 void RendererD3D::setVertexShaderConstant(const std::string& name, const Matrix4& value)

@@ -7,6 +7,7 @@
 #include "d3d9.h"
 
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 namespace Vantor3D {
@@ -15,7 +16,9 @@ class BufferManagerD3D;
 class FragmentShaderBase;
 class IndexArray;
 class RenderPass;
+class ShaderBase;
 class ShadowVolume;
+struct SurfaceD3D;
 class TextureLayer;
 class Viewport;
 
@@ -143,9 +146,16 @@ public:
     Ptr<FragmentShaderBase> getFragmentShader() const;
 
 private:
+    struct ShaderSide;
+    static const ShaderSide VertexSide;
+    static const ShaderSide FragmentSide;
+    void setShaderVariable(const ShaderBase& shader, const Var& var, const ShaderSide& side);
     void setPassSamplers();
     void setSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DWORD value, bool enforced, const char* message);
     void releaseShotSurfaces();
+    // The surface's record, noted so that the renderer can detach it when it goes first.
+    SurfaceD3D* surfaceRecord(Surface& surface);
+    void releaseAllBuffers();
 
     RenderPhase m_passPhase;
     float m_lastFrameTime;
@@ -172,6 +182,8 @@ private:
     Rect m_scissorRect;
     IDirect3DVertexDeclaration9* m_shadowDecl;
     Scene* m_currentScene;
+    std::unordered_set<Surface*> m_surfaces;
+    std::unordered_set<SubSurface*> m_subSurfaces;
 };
 
 }

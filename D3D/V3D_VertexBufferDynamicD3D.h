@@ -1,39 +1,20 @@
 #pragma once
 // A ring of vertex elements: appends without overwriting, discards when a request no longer fits.
-#include "d3d9.h"
+#include "V3D_BufferD3D.h"
 
 namespace Vantor3D {
 
-template <typename T> class VertexBufferDynamicD3D {
+template <typename T> class VertexBufferDynamicD3D : public BufferD3D<T, IDirect3DVertexBuffer9, VertexBufferDynamicD3D<T>> {
 public:
-    explicit VertexBufferDynamicD3D(UINT size);
-    VertexBufferDynamicD3D(const VertexBufferDynamicD3D&) = delete;
-    VertexBufferDynamicD3D& operator=(const VertexBufferDynamicD3D&) = delete;
-    virtual ~VertexBufferDynamicD3D();
+    static constexpr const char* CreateText = V3D_ENFORCEMENT_TEXT(CreateVertexBuffer, "Vertexbuffer creation error");
+    static constexpr const char* UnlockText = V3D_ENFORCEMENT_TEXT(Unlock, "Unable to unlock vertexbuffer");
+
+    explicit VertexBufferDynamicD3D(UINT size) : BufferD3D<T, IDirect3DVertexBuffer9, VertexBufferDynamicD3D<T>>(size, D3DUSAGE_DYNAMIC | D3DUSAGE_WRITEONLY) {}
+    virtual ~VertexBufferDynamicD3D() = default;
     virtual void release() { delete this; }
 
     // Null when locked already or when count exceeds the capacity.
     T* lock(UINT count, UINT& start);
-    void unlock();
-    void write(const T* data, UINT count);
-
-    void markUsed() { m_available = false; }
-    void markFree()
-    {
-        m_available = true;
-        m_currentPosition = 0;
-    }
-    bool isLocked() const { return m_locked; }
-    UINT getSize() const { return m_size; }
-    bool isAvailable() const { return m_available; }
-    IDirect3DVertexBuffer9* getInterface() const { return m_vertexBuffer; }
-
-private:
-    IDirect3DVertexBuffer9* m_vertexBuffer;
-    UINT m_size;
-    UINT m_currentPosition;
-    bool m_locked;
-    bool m_available;
 };
 
 }

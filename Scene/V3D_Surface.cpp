@@ -2,6 +2,7 @@
 #include "V3D_BinSerialization.h"
 #include "V3D_DeletePointer.h"
 #include "V3D_Material.h"
+#include "V3D_RendererBase.h"
 #include "V3D_Scene.h"
 #include "V3D_Serialization.h"
 #include "V3D_SubSurface.h"
@@ -42,6 +43,8 @@ Surface::Surface(const std::string& name, uint32_t numVertices, uint32_t numIndi
 
 Surface::~Surface()
 {
+    if (getRenderData())
+        ReleaseRendererData([this](RendererBase& renderer) { renderer.releaseSurfaceBuffers(*this); });
     std::for_each(m_subSurfaces.begin(), m_subSurfaces.end(), DeletePointer<SubSurface>);
 }
 

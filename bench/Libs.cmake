@@ -14,8 +14,15 @@ endif()
 
 # The scene benchmark installs the subsystems it needs in a type-0 engine, as the tests do.
 if(TARGET bench_scene)
-  add_library(bench_engine_access STATIC ${CMAKE_SOURCE_DIR}/tests/support/EngineTestAccess.cpp)
+  add_library(bench_engine_access STATIC ${CMAKE_SOURCE_DIR}/tests/support/EngineTestAccess.cpp
+                                         ${CMAKE_SOURCE_DIR}/tests/support/OffscreenRenderer.cpp
+                                         ${CMAKE_SOURCE_DIR}/tests/support/SceneShaders.cpp)
   target_include_directories(bench_engine_access PUBLIC ${CMAKE_SOURCE_DIR}/tests/support)
   target_link_libraries(bench_engine_access PUBLIC vantor3d)
   target_link_libraries(bench_scene PRIVATE bench_engine_access)
+endif()
+
+# The renderer benchmark builds its engine the same way.
+if(TARGET bench_renderer)
+  target_link_libraries(bench_renderer PRIVATE bench_engine_access)
 endif()

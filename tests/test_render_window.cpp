@@ -4,7 +4,7 @@
 #include "V3D_RenderWindowWin32.h"
 #include "V3D_RendererBase.h"
 #include "V3D_WindowProc.h"
-#include "XvfbDisplay.h"
+#include "XvfbEnvironment.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -15,27 +15,19 @@ using namespace Vantor3D;
 
 namespace {
 
-class XvfbEnvironment : public ::testing::Environment {
+// Each run in a scratch folder of its own.
+class RenderWindowEnvironment : public XvfbEnvironment {
 public:
     void SetUp() override
     {
         char dir[] = "/tmp/v3d_render_window_XXXXXX";
         ASSERT_NE(mkdtemp(dir), nullptr);
         ASSERT_EQ(chdir(dir), 0);
-        setenv("SDL_VIDEODRIVER", "x11", 1);
-        ASSERT_TRUE(m_xvfb.start()) << m_xvfb.error();
+        XvfbEnvironment::SetUp();
     }
-    void TearDown() override
-    {
-        SDL_Quit();
-        m_xvfb.stop();
-    }
-
-private:
-    XvfbDisplay m_xvfb;
 };
 
-[[maybe_unused]] ::testing::Environment* const g_xvfb = ::testing::AddGlobalTestEnvironment(new XvfbEnvironment);
+[[maybe_unused]] ::testing::Environment* const g_xvfb = ::testing::AddGlobalTestEnvironment(new RenderWindowEnvironment);
 
 class ScreenshotRenderer : public RendererBase {
 public:

@@ -1,17 +1,23 @@
 #include "EngineTestAccess.h"
+#include "ResourceTest.h"
+#include "SceneFixtures.h"
+#include "SceneShaders.h"
+#include "V3D_Model.h"
+#include "V3D_PointLight.h"
+#include "V3D_RenderPassManager.h"
+#include "V3D_Scene.h"
+#include "V3D_ShaderManager.h"
 #include "ExpectThrow.h"
 #include "OffscreenDevice.h"
+#include "OffscreenRenderer.h"
 #include "ImageFixtures.h"
-#include "ShaderFiles.h"
 #include "V3D_Image.h"
 #include "V3D_ImageManager.h"
 #include "V3D_BufferManagerD3D.h"
 #include "V3D_Camera.h"
 #include "V3D_FactoryD3D.h"
 #include "V3D_TextureManager.h"
-#include "V3D_FragmentShaderD3DHLSL.h"
 #include "V3D_Material.h"
-#include "V3D_VertexShaderD3DHLSL.h"
 #include "V3D_Config.h"
 #include "V3D_DisplayMode.h"
 #include "V3D_ExceptionBase.h"
@@ -24,6 +30,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 
 using namespace Vantor3D;
@@ -32,31 +39,64 @@ namespace fs = std::filesystem;
 
 namespace {
 
+const char* kVertexSource =
+    "float4x4 transform;\n"
+    "float4 osViewPosition;\n"
+    "struct Out { float4 pos : POSITION; float4 col : COLOR0; };\n"
+    "Out main(float3 p : POSITION) { Out o; o.pos = mul(transform, float4(p, 1)); o.col = osViewPosition * 0.1; return o; }\n";
+const char* kFragmentSource =
+    "float4 Kd;\n"
+    "float3 Ks;\n"
+    "float4 main(float4 col : COLOR0) : COLOR { return Kd + float4(Ks, 0) + col * 0.0; }\n";
+const char* kPositionSource = "float4 main(float4 col : COLOR0) : COLOR { return col; }\n";
+
 // A renderer on the real device, offscreen, in a type-0 engine that owns it.
 class RendererD3DTest : public ::testing::Test {
 protected:
+    explicit RendererD3DTest(UINT width = 64, UINT height = 64) : m_width(width), m_height(height) {}
+
     void SetUp() override
     {
-        m_home = fs::current_path();
-        const fs::path dir =
-            m_home / "renderer_d3d_files" / ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-        fs::current_path(dir);
-        m_engine.reset(new TestEngine());
-        GetEngine().setConfig(Config("TEST", "default", DisplayMode(64, 64, 2, 60), nullptr, 1, true));
-        m_d3d = Direct3DCreate9(D3D_SDK_VERSION);
-        ASSERT_NE(m_d3d, nullptr);
-        m_renderer = new RendererD3D(nullptr, m_d3d);
-        EngineTestAccess::setRenderer(m_renderer);
-        m_renderer->initialize();
+        m_offscreen.reset(new OffscreenRenderer(
+            fs::current_path() / "renderer_d3d_files" / ::testing::UnitTest::GetInstance()->current_test_info()->name(),
+            m_width, m_height));
+        m_renderer = m_offscreen->renderer();
     }
-    void TearDown() override
+    void TearDown() override { m_offscreen.reset(); }
+
+    static void InstallManagers()
     {
-        m_engine.reset();
-        if (m_d3d)
-            m_d3d->Release();
-        fs::current_path(m_home);
+        EngineTestAccess::setFactory(new FactoryD3D());
+        EngineTestAccess::setTextureManager(new TextureManager());
+    }
+
+    // One indexed draw of the surface with the pass, the material's constants first, as a draw sets them.
+    void drawWith(RenderPass& pass, Surface& surface, Material* material = nullptr)
+    {
+        IDirect3DDevice9* device = m_renderer->getDevice();
+        ASSERT_TRUE(SUCCEEDED(device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0)));
+        ASSERT_TRUE(SUCCEEDED(device->BeginScene()));
+        m_renderer->setRenderPass(pass);
+        if (material)
+            m_renderer->setMaterialVariables(material);
+        m_renderer->setTransformVariables();
+        m_renderer->uploadSurface(surface);
+        m_renderer->setStreams(surface);
+        m_renderer->setIndices(surface);
+        m_renderer->drawIndexed(surface, surface.getIndices(), surface.getSurfaceType(), POLYGONTYPE_SURFACE);
+        ASSERT_TRUE(SUCCEEDED(device->EndScene()));
+    }
+
+    // The device's render target 0, row by row from the top.
+    std::vector<uint32_t> readTarget()
+    {
+        IDirect3DSurface9* target = nullptr;
+        EXPECT_TRUE(SUCCEEDED(m_renderer->getDevice()->GetRenderTarget(0, &target)));
+        if (!target)
+            return std::vector<uint32_t>(m_width * m_height, 0);
+        std::vector<uint32_t> pixels = OffscreenDevice::Read(target, m_width, m_height);
+        target->Release();
+        return pixels;
     }
 
     // The quad of four vertices, two triangles (0 1 2) (0 2 3), position and texture indices.
@@ -82,9 +122,21 @@ protected:
         }
     }
 
-    fs::path m_home;
-    ScopedPtr<TestEngine> m_engine;
-    IDirect3D9* m_d3d = nullptr;
+    // The quad with one part drawing the same triangles, both uploaded.
+    SubSurface* UploadWithPart(Surface& surface)
+    {
+        Quad(surface, false);
+        SubSurface* part = surface.addSubSurface();
+        part->createIndices();
+        part->getIndices() = surface.getIndices();
+        m_renderer->uploadSurface(surface);
+        m_renderer->uploadSubSurface(*part);
+        return part;
+    }
+
+    UINT m_width;
+    UINT m_height;
+    ScopedPtr<OffscreenRenderer> m_offscreen;
     RendererD3D* m_renderer = nullptr;
 };
 
@@ -119,7 +171,6 @@ TEST_F(RendererD3DTest, WeldingSplitsAVertexUsedWithTwoTextureIndices)
     m_renderer->uploadSurface(textured);
     EXPECT_EQ(textured.getNumUsedVertices(), 5u);
     EXPECT_EQ(GetSurfaceD3D(textured)->m_vertexStride, 32u);
-    m_renderer->releaseSurfaceBuffers(textured);
 }
 
 TEST_F(RendererD3DTest, UnsupportedUploadsFailClearly)
@@ -130,7 +181,6 @@ TEST_F(RendererD3DTest, UnsupportedUploadsFailClearly)
         surface.addSubSurface();
         EXPECT_TRUE(ThrowsWith<GeneralException>([&] { m_renderer->uploadSurface(surface); },
                                                  "Texture indices cannot be combined with sub-surfaces"));
-        m_renderer->releaseSurfaceBuffers(surface);
     }
     {
         Surface surface("channels", 8, 6, SURFACETYPE_TRIANGLELIST);
@@ -144,13 +194,11 @@ TEST_F(RendererD3DTest, UnsupportedUploadsFailClearly)
         Quad(surface, false);
         EXPECT_TRUE(ThrowsWith<GeneralException>([&] { m_renderer->uploadSurface(surface); },
                                                  "Shadow stream has too many vertices for 16-bit indices"));
-        m_renderer->releaseSurfaceBuffers(surface);
     }
     {
         Surface surface("empty", 4, 6, SURFACETYPE_TRIANGLELIST);
         surface.createIndices();
         EXPECT_TRUE(ThrowsWith<GeneralException>([&] { m_renderer->uploadSurface(surface); }, "No vertices to upload"));
-        m_renderer->releaseSurfaceBuffers(surface);
     }
 }
 
@@ -166,37 +214,11 @@ TEST_F(RendererD3DTest, MappingTables)
     EXPECT_TRUE(ThrowsWith<NotImplementedException>([] { GetD3DPrimitiveType(6); }, "No support for this surface type"));
 }
 
-namespace {
-const char* kVertexSource =
-    "float4x4 transform;\n"
-    "float4 osViewPosition;\n"
-    "struct Out { float4 pos : POSITION; float4 col : COLOR0; };\n"
-    "Out main(float3 p : POSITION) { Out o; o.pos = mul(transform, float4(p, 1)); o.col = osViewPosition * 0.1; return o; }\n";
-const char* kFragmentSource =
-    "float4 Kd;\n"
-    "float3 Ks;\n"
-    "float4 main(float4 col : COLOR0) : COLOR { return Kd + float4(Ks, 0) + col * 0.0; }\n";
-const char* kPositionSource = "float4 main(float4 col : COLOR0) : COLOR { return col; }\n";
-}
 
 TEST_F(RendererD3DTest, ConstantsReachShadersByDeclaredNameAndType)
 {
-    Ptr<VertexShaderBase> vertex(new VertexShaderD3DHLSL("v"));
-    vertex->setSource(WriteShaderFile("v.vsh", kVertexSource));
-    vertex->compile();
-    Ptr<FragmentShaderBase> fragment(new FragmentShaderD3DHLSL("f"));
-    fragment->setSource(WriteShaderFile("f.psh", kFragmentSource));
-    fragment->compile();
-    RenderPass pass("Flat");
-    pass.setVertexShader(vertex);
-    pass.setFragmentShader(fragment);
-    pass.setCullMode(CULLMODE_NONE);
-    pass.setDepthEnabled(false);
-    pass.setStencilEnabled(false);
-    pass.setBlendEnabled(false);
-
-    EngineTestAccess::setFactory(new FactoryD3D());
-    EngineTestAccess::setTextureManager(new TextureManager());
+    Ptr<RenderPass> pass = FlatPass("Flat", kVertexSource, kFragmentSource);
+    InstallManagers();
     Surface surface("quad", 4, 6, SURFACETYPE_TRIANGLELIST);
     Quad(surface, false);
     Material material("m");
@@ -207,43 +229,16 @@ TEST_F(RendererD3DTest, ConstantsReachShadersByDeclaredNameAndType)
     zero.zero();
     material.setVar("transform", zero);  // overwritten by the automatic transform
 
-    IDirect3DDevice9* device = m_renderer->getDevice();
-    ASSERT_TRUE(SUCCEEDED(device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0)));
-    ASSERT_TRUE(SUCCEEDED(device->BeginScene()));
-    m_renderer->setRenderPass(pass);
-    m_renderer->setMaterialVariables(&material);
-    m_renderer->setTransformVariables();
-    m_renderer->uploadSurface(surface);
-    m_renderer->setStreams(surface);
-    m_renderer->setIndices(surface);
-    m_renderer->drawIndexed(surface, surface.getIndices(), SURFACETYPE_TRIANGLELIST, POLYGONTYPE_SURFACE);
-    ASSERT_TRUE(SUCCEEDED(device->EndScene()));
+    drawWith(*pass, surface, &material);
     EXPECT_EQ(m_renderer->getPolygonCount(POLYGONTYPE_SURFACE), 2);
-
-    IDirect3DSurface9* target = nullptr;
-    ASSERT_TRUE(SUCCEEDED(device->GetRenderTarget(0, &target)));
-    const std::vector<uint32_t> pixels = OffscreenDevice::Read(target, 64, 64);
-    target->Release();
+    const std::vector<uint32_t> pixels = readTarget();
     EXPECT_EQ(pixels[8 * 64 + 40] & 0xFFFFFF, 0x00FF00u);  // inside the triangle (0, 0) (0, 1) (1, 1)
     EXPECT_EQ(pixels[48 * 64 + 16] & 0xFFFFFF, 0x000000u);
-    m_renderer->releaseSurfaceBuffers(surface);
 }
 
 TEST_F(RendererD3DTest, ObjectSpaceViewPositionOfACamera)
 {
-    Ptr<VertexShaderBase> vertex(new VertexShaderD3DHLSL("v"));
-    vertex->setSource(WriteShaderFile("v.vsh", kVertexSource));
-    vertex->compile();
-    Ptr<FragmentShaderBase> fragment(new FragmentShaderD3DHLSL("p"));
-    fragment->setSource(WriteShaderFile("p.psh", kPositionSource));
-    fragment->compile();
-    RenderPass pass("Position");
-    pass.setVertexShader(vertex);
-    pass.setFragmentShader(fragment);
-    pass.setCullMode(CULLMODE_NONE);
-    pass.setDepthEnabled(false);
-    pass.setStencilEnabled(false);
-    pass.setBlendEnabled(false);
+    Ptr<RenderPass> pass = FlatPass("Flat", kVertexSource, kPositionSource);
     Camera camera(nullptr, "camera");
     camera.setPosition(0, 0, 10);
     m_renderer->setCamera(&camera);
@@ -256,43 +251,18 @@ TEST_F(RendererD3DTest, ObjectSpaceViewPositionOfACamera)
 
     Surface surface("quad", 4, 6, SURFACETYPE_TRIANGLELIST);
     Quad(surface, false);
-    IDirect3DDevice9* device = m_renderer->getDevice();
-    ASSERT_TRUE(SUCCEEDED(device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0)));
-    ASSERT_TRUE(SUCCEEDED(device->BeginScene()));
-    m_renderer->setRenderPass(pass);
-    m_renderer->setTransformVariables();
-    m_renderer->uploadSurface(surface);
-    m_renderer->setStreams(surface);
-    m_renderer->setIndices(surface);
-    m_renderer->drawIndexed(surface, surface.getIndices(), SURFACETYPE_TRIANGLELIST, POLYGONTYPE_SURFACE);
-    ASSERT_TRUE(SUCCEEDED(device->EndScene()));
-    IDirect3DSurface9* target = nullptr;
-    ASSERT_TRUE(SUCCEEDED(device->GetRenderTarget(0, &target)));
-    const std::vector<uint32_t> pixels = OffscreenDevice::Read(target, 64, 64);
-    target->Release();
+    drawWith(*pass, surface);
     // (0, 0, 10 - 0.5, 1) * 0.1: blue 0.95 (the transposed world would give 1); the target has no alpha.
-    const uint32_t pixel = pixels[8 * 64 + 40];
+    const uint32_t pixel = readTarget()[8 * 64 + 40];
     EXPECT_EQ((pixel >> 16) & 0xFF, 0u);
     EXPECT_EQ((pixel >> 8) & 0xFF, 0u);
     EXPECT_NEAR(double(pixel & 0xFF), 242.25, 1.5);
-    m_renderer->releaseSurfaceBuffers(surface);
 }
 
 TEST_F(RendererD3DTest, ScreenshotsAreNumberedAndTopRowFirst)
 {
-    EngineTestAccess::setFactory(new FactoryD3D());
-    EngineTestAccess::setTextureManager(new TextureManager());
-    Ptr<VertexShaderBase> vertex(new VertexShaderD3DHLSL("v"));
-    vertex->setSource(WriteShaderFile("v.vsh", kVertexSource));
-    vertex->compile();
-    Ptr<FragmentShaderBase> fragment(new FragmentShaderD3DHLSL("f"));
-    fragment->setSource(WriteShaderFile("f.psh", kFragmentSource));
-    fragment->compile();
-    RenderPass pass("Flat");
-    pass.setVertexShader(vertex);
-    pass.setFragmentShader(fragment);
-    pass.setCullMode(CULLMODE_NONE);
-    pass.setDepthEnabled(false);
+    InstallManagers();
+    Ptr<RenderPass> pass = FlatPass("Flat", kVertexSource, kFragmentSource);
     Material material("red");
     material.setDiffuseColor(1, 0, 0, 1);
     // The quad at (-1, 0) to (0, 1) in clip space: the top left quarter.
@@ -306,17 +276,7 @@ TEST_F(RendererD3DTest, ScreenshotsAreNumberedAndTopRowFirst)
     Fixtures::WriteFile("shot1.png", "x");
     m_renderer->beginShot();
     ASSERT_TRUE(m_renderer->isShotActive());
-    IDirect3DDevice9* device = m_renderer->getDevice();
-    ASSERT_TRUE(SUCCEEDED(device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0)));
-    ASSERT_TRUE(SUCCEEDED(device->BeginScene()));
-    m_renderer->setRenderPass(pass);
-    m_renderer->setMaterialVariables(&material);
-    m_renderer->setTransformVariables();
-    m_renderer->uploadSurface(surface);
-    m_renderer->setStreams(surface);
-    m_renderer->setIndices(surface);
-    m_renderer->drawIndexed(surface, surface.getIndices(), SURFACETYPE_TRIANGLELIST, POLYGONTYPE_SURFACE);
-    ASSERT_TRUE(SUCCEEDED(device->EndScene()));
+    drawWith(*pass, surface, &material);
     m_renderer->saveShot();
     EXPECT_FALSE(m_renderer->isShotActive());
     EXPECT_FALSE(m_renderer->isShotRequested());
@@ -331,5 +291,236 @@ TEST_F(RendererD3DTest, ScreenshotsAreNumberedAndTopRowFirst)
     };
     EXPECT_EQ(rgb(100, 60), 0xFF0000u);  // inside the triangle (0, 0) (0, 1) (1, 1) of the moved quad
     EXPECT_EQ(rgb(600, 400), 0x000000u);
-    m_renderer->releaseSurfaceBuffers(surface);
+}
+
+TEST_F(RendererD3DTest, DestroyedSurfacesGiveTheirBuffersBack)
+{
+    BufferManagerD3D& buffers = *m_renderer->getBufferManager();
+    {
+        Surface surface("parts", 4, 6, SURFACETYPE_TRIANGLELIST);
+        UploadWithPart(surface);
+        // Indices, the static stream, the shadow stream and the part's indices.
+        EXPECT_EQ(buffers.getUsedBufferCount(), 4u);
+    }
+    EXPECT_EQ(buffers.getUsedBufferCount(), 0u);
+    const UINT made = buffers.getBufferCount();
+    {
+        Surface again("again", 4, 6, SURFACETYPE_TRIANGLELIST);
+        Quad(again, false);
+        m_renderer->uploadSurface(again);
+        EXPECT_EQ(buffers.getUsedBufferCount(), 3u);
+    }
+    EXPECT_EQ(buffers.getBufferCount(), made);  // the freed buffers served again
+}
+
+TEST_F(RendererD3DTest, SurfacesOutlivingTheRendererOrTheEngineAreSafe)
+{
+    Surface outlivesRenderer("renderer", 4, 6, SURFACETYPE_TRIANGLELIST);
+    SubSurface* part = UploadWithPart(outlivesRenderer);
+    EngineTestAccess::setRenderer(nullptr);
+    m_renderer = nullptr;
+    // Detached from a pool that is gone, and uploaded anew by the next renderer.
+    EXPECT_EQ(outlivesRenderer.getRenderData(), nullptr);
+    EXPECT_EQ(part->getRenderData(), nullptr);
+    EXPECT_FALSE(outlivesRenderer.isUploaded());
+
+    RendererD3D* renderer = new RendererD3D(nullptr, m_offscreen->d3d());
+    EngineTestAccess::setRenderer(renderer);
+    renderer->initialize();
+    ScopedPtr<Surface> outlivesEngine(new Surface("engine", 4, 6, SURFACETYPE_TRIANGLELIST));
+    Quad(*outlivesEngine, false);
+    renderer->uploadSurface(*outlivesEngine);
+    renderer->uploadSurface(outlivesRenderer);
+    EXPECT_NE(outlivesRenderer.getRenderData(), nullptr);
+    m_offscreen->endEngine();
+    EXPECT_EQ(outlivesEngine->getRenderData(), nullptr);
+    outlivesEngine.reset();
+}
+
+TEST_F(RendererD3DTest, AShotThatFailsPartWayPutsTheTargetsBack)
+{
+    IDirect3DDevice9* device = m_renderer->getDevice();
+    IDirect3DSurface9* target = nullptr;
+    IDirect3DSurface9* depth = nullptr;
+    ASSERT_TRUE(SUCCEEDED(device->GetRenderTarget(0, &target)));
+    ASSERT_TRUE(SUCCEEDED(device->GetDepthStencilSurface(&depth)));
+    auto current = [&](IDirect3DSurface9** rt, IDirect3DSurface9** ds) {
+        device->GetRenderTarget(0, rt);
+        device->GetDepthStencilSurface(ds);
+        if (*rt)
+            (*rt)->Release();
+        if (*ds)
+            (*ds)->Release();
+    };
+
+    // Without a depth surface there is none to save: the attempt fails after creating its surfaces.
+    ASSERT_TRUE(SUCCEEDED(device->SetDepthStencilSurface(nullptr)));
+    m_renderer->requestScreenshot();
+    m_renderer->beginShot();
+    EXPECT_FALSE(m_renderer->isShotActive());
+    EXPECT_TRUE(m_renderer->isShotRequested());
+    IDirect3DSurface9* rt = nullptr;
+    IDirect3DSurface9* ds = nullptr;
+    current(&rt, &ds);
+    EXPECT_EQ(rt, target);
+    EXPECT_EQ(ds, nullptr);
+    EXPECT_TRUE(Contains(LogText(), "[DX9] Unable to make screenshot\n"));
+
+    // The request stays; the next attempt succeeds. Saving into a folder that is gone fails,
+    // and the targets are put back all the same.
+    ASSERT_TRUE(SUCCEEDED(device->SetDepthStencilSurface(depth)));
+    m_renderer->beginShot();
+    ASSERT_TRUE(m_renderer->isShotActive());
+    current(&rt, &ds);
+    EXPECT_NE(rt, target);
+    EXPECT_NE(ds, depth);
+    const fs::path here = fs::current_path();
+    fs::create_directories("gone");
+    fs::current_path("gone");
+    fs::remove(here / "gone");
+    m_renderer->saveShot();
+    fs::current_path(here);
+    EXPECT_FALSE(m_renderer->isShotActive());
+    EXPECT_FALSE(m_renderer->isShotRequested());
+    current(&rt, &ds);
+    EXPECT_EQ(rt, target);
+    EXPECT_EQ(ds, depth);
+    EXPECT_TRUE(Contains(LogText(), "[DX9] Unable to make screenshot: Enforcement"));
+    EXPECT_TRUE(Contains(LogText(), "'Unable to write the screenshot'"));
+    target->Release();
+    depth->Release();
+}
+
+namespace {
+::testing::AssertionResult Near(uint32_t pixel, int r, int g, int b)
+{
+    const int pr = int((pixel >> 16) & 0xFF), pg = int((pixel >> 8) & 0xFF), pb = int(pixel & 0xFF);
+    if (std::abs(pr - r) <= 3 && std::abs(pg - g) <= 3 && std::abs(pb - b) <= 3)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "pixel (" << pr << ", " << pg << ", " << pb << "), expected (" << r << ", "
+                                         << g << ", " << b << ")";
+}
+
+// A unit box standing 1 above an 8 x 8 floor (z up), seen from the front and above, drawn with
+// the render-pass manager's passes carrying the tests' own shaders.
+class ShadowSceneTest : public RendererD3DTest {
+protected:
+    ShadowSceneTest() : RendererD3DTest(128, 128) {}
+
+    void SetUp() override
+    {
+        RendererD3DTest::SetUp();
+        InstallManagers();
+        EngineTestAccess::setShaderManager(new ShaderManager());
+        EngineTestAccess::setRenderPassManager(new RenderPassManager());
+        UseSceneShaders(*GetRenderPassManager());
+        m_shadowPass = GetRenderPassManager()->getRenderPass("PointShadowZPass");
+
+        m_scene = GetFactory()->createScene("box above floor");
+        m_scene->getDefaultMaterial()->setDiffuseColor(1, 1, 1, 1);
+        Ptr<Model> floor = m_scene->createPlane(8, 8);
+        floor->disableShadowCasting();
+        m_scene->addObject(floor);
+        Ptr<Surface> box = Cube("box");
+        Ptr<Material> orange = GetFactory()->createMaterial("orange");
+        orange->setDiffuseColor(1, 0.5f, 0, 1);
+        box->setMaterial(orange);
+        Ptr<Model> boxModel = m_scene->createModel("box", box);
+        boxModel->setPosition(0, 0, 1.5f);
+        m_scene->addObject(boxModel);
+        m_camera = m_scene->createCamera("eye");
+        m_camera->setPosition(0, -8, 8);
+        m_camera->setUp(0, 0, 1);
+        m_camera->setTarget(0, 0, 0);
+        m_scene->addCamera(m_camera);
+        m_scene->setActiveCamera(m_camera);
+    }
+    void TearDown() override
+    {
+        m_scene = Ptr<Scene>();
+        m_camera = Ptr<Camera>();
+        m_shadowPass = Ptr<RenderPass>();
+        RendererD3DTest::TearDown();
+    }
+
+    Ptr<PointLight> addLight(const std::string& name, const Vector3& position, const Color4& ambient,
+                             const Color4& diffuse)
+    {
+        Ptr<PointLight> light = m_scene->createPointLight(name);
+        light->setPosition(position);
+        light->setAmbientColor(ambient);
+        light->setDiffuseColor(diffuse);
+        m_scene->addLight(light);
+        return light;
+    }
+
+    void renderFrame()
+    {
+        ASSERT_TRUE(SUCCEEDED(m_renderer->getDevice()->Clear(
+            0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, 0xFF000000, 1.0f, 0)));
+        m_renderer->beginScene();
+        m_scene->update();
+        m_scene->render();
+        m_renderer->endScene();
+        m_pixels = readTarget();
+    }
+
+    // The pixel showing a point of the world.
+    uint32_t at(float x, float y, float z) const
+    {
+        const Matrix4 projView = m_camera->getProjectionMatrix() * m_camera->getViewMatrix();
+        const Vector4 clip = projView.transform(Vector4(x, y, z, 1));
+        const float px = (clip.x() / clip.w() + 1) / 2 * float(m_width);
+        const float py = (1 - clip.y() / clip.w()) / 2 * float(m_height);
+        return m_pixels[UINT(py) * m_width + UINT(px)];
+    }
+
+    void savePicture(const std::string& name) const
+    {
+        Ptr<Image> image(new Image(int32_t(m_width), int32_t(m_height), 4));
+        uint8_t* out = image->getData();
+        for (uint32_t pixel : m_pixels) {
+            *out++ = uint8_t(pixel >> 16);
+            *out++ = uint8_t(pixel >> 8);
+            *out++ = uint8_t(pixel);
+        }
+        ImageManager::getInstance().writeImage(image, name);
+    }
+
+    Ptr<Scene> m_scene;
+    Ptr<Camera> m_camera;
+    Ptr<RenderPass> m_shadowPass;
+    std::vector<uint32_t> m_pixels;
+};
+}
+
+TEST_F(ShadowSceneTest, ABoxCastsItsShadowOnTheFloor)
+{
+    addLight("lamp", Vector3(-3, 0, 6), Color4(0.2f, 0.2f, 0.2f, 1), Color4(0.6f, 0.6f, 0.6f, 1));
+    for (bool colorWrite : {false, true}) {
+        SCOPED_TRACE(colorWrite ? "volumes drawn" : "volumes hidden");
+        m_renderer->setShadowVolumeColorWrite(colorWrite);
+        renderFrame();
+        savePicture(colorWrite ? "box_above_floor_volumes.png" : "box_above_floor.png");
+        EXPECT_EQ(m_shadowPass->getColorWriteMask(), colorWrite ? 0xFFFFFFFFu : 0u);
+        EXPECT_TRUE(Near(at(0, -2.5f, 0), 204, 204, 204)) << "lit floor";
+        EXPECT_TRUE(Near(at(-1.5f, 0, 0), 204, 204, 204)) << "lit floor behind the light";
+        EXPECT_TRUE(Near(at(0, 0, 2), 204, 102, 0)) << "lit top of the box";
+        // In shadow only the ambient light remains; drawn volumes tint it blue.
+        EXPECT_TRUE(Near(at(1.5f, 0, 0), 51, 51, colorWrite ? 115 : 51)) << "shadowed floor";
+    }
+    EXPECT_GT(m_renderer->getObjectCount(OBJECTTYPE_SHADOWVOLUME), 0);
+}
+
+TEST_F(ShadowSceneTest, EachLightCountsItsOwnShadowAndAHiddenLightAddsNothing)
+{
+    addLight("red", Vector3(-3, 0, 6), Color4(0.1f, 0.1f, 0.1f, 1), Color4(0.6f, 0, 0, 1));
+    addLight("green", Vector3(3, 0, 6), Color4(0.1f, 0.1f, 0.1f, 1), Color4(0, 0.6f, 0, 1));
+    addLight("hidden", Vector3(0, 0, 6), Color4(0.5f, 0.5f, 0.5f, 1), Color4(0, 0, 0.6f, 1))->hide();
+    renderFrame();
+    savePicture("two_lights.png");
+    EXPECT_TRUE(Near(at(0, -2.5f, 0), 204, 204, 51)) << "lit by both";
+    EXPECT_TRUE(Near(at(1.5f, 0, 0), 51, 204, 51)) << "in the red light's shadow only";
+    EXPECT_TRUE(Near(at(-1.5f, 0, 0), 204, 51, 51)) << "in the green light's shadow only";
+    EXPECT_EQ(m_renderer->getObjectCount(OBJECTTYPE_LIGHT), 2);
 }

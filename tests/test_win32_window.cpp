@@ -1,5 +1,5 @@
 // The Win32 window and message loop on SDL2, in a real window on a private Xvfb server.
-#include "XvfbDisplay.h"
+#include "XvfbEnvironment.h"
 #include "d3d9.h"
 #include "windows.h"
 
@@ -11,24 +11,6 @@
 #include <vector>
 
 namespace {
-
-class XvfbEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override
-    {
-        setenv("SDL_VIDEODRIVER", "x11", 1);
-        ASSERT_TRUE(m_xvfb.start()) << m_xvfb.error();
-    }
-    void TearDown() override
-    {
-        // The X connection goes before its server does.
-        SDL_Quit();
-        m_xvfb.stop();
-    }
-
-private:
-    XvfbDisplay m_xvfb;
-};
 
 [[maybe_unused]] ::testing::Environment* const g_xvfb = ::testing::AddGlobalTestEnvironment(new XvfbEnvironment);
 
