@@ -1,6 +1,7 @@
 #include "FrameRecorder.h"
 
 #include "EngineTestAccess.h"
+#include "V3D_Camera.h"
 #include "V3D_EngineBase.h"
 #include "V3D_Material.h"
 #include "V3D_RenderTexture2D.h"
@@ -70,6 +71,19 @@ void FrameRecorder::drawSurface(Surface& surface)
     m_calls.push_back("surface " + surface.getName() + " -> " + currentTarget());
 }
 
+void FrameRecorder::renderScene(Scene*)
+{
+    m_calls.push_back("scene " + currentTarget());
+    CameraRecord record;
+    if (m_camera) {
+        record.position = m_camera->getPosition();
+        record.target = m_camera->getTarget();
+        record.fieldOfView = m_camera->getFieldOfView();
+        record.roll = m_camera->getRoll();
+    }
+    m_sceneCameras.push_back(record);
+}
+
 void FrameRecorder::renderWithMaterialPass(Surface& surface)
 {
     DrawRecord draw;
@@ -104,6 +118,7 @@ void FrameRecorder::forget()
 {
     m_calls.clear();
     m_draws.clear();
+    m_sceneCameras.clear();
 }
 
 std::string FrameRecorder::currentTarget() const

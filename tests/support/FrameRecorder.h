@@ -13,6 +13,7 @@
 
 namespace Vantor3D {
 
+class Camera;
 class Surface;
 
 struct DrawRecord {
@@ -33,6 +34,14 @@ struct DrawRecord {
     std::vector<float> var(const std::string& name) const;
 };
 
+// The camera a scene was rendered with, as it stood at the draw.
+struct CameraRecord {
+    Vector3 position;
+    Vector3 target;
+    float fieldOfView = 0;
+    float roll = 0;
+};
+
 class FrameRecorder : public RendererBase {
 public:
     FrameRecorder() : RendererBase(nullptr) {}
@@ -46,12 +55,16 @@ public:
     void setViewMatrix(const Matrix4&) override {}
     void setProjectionMatrix(const Matrix4&) override {}
     void drawSurface(Surface& surface) override;
-    void renderScene(Scene*) override { m_calls.push_back("scene " + currentTarget()); }
+    void setCamera(Camera* camera) override { m_camera = camera; }
+    void renderScene(Scene*) override;
     void renderWithMaterialPass(Surface& surface) override;
 
     // "target Temp0", "clear Temp0", "begin", "scene Temp0", "draw Blur Temp1 -> window", ...
     const std::vector<std::string>& calls() const { return m_calls; }
     const std::vector<DrawRecord>& draws() const { return m_draws; }
+    // One record per scene rendered; the last camera set, null before any.
+    const std::vector<CameraRecord>& sceneCameras() const { return m_sceneCameras; }
+    Camera* camera() const { return m_camera; }
     void forget();
 
 private:
@@ -59,6 +72,8 @@ private:
 
     std::vector<std::string> m_calls;
     std::vector<DrawRecord> m_draws;
+    std::vector<CameraRecord> m_sceneCameras;
+    Camera* m_camera = nullptr;
     bool m_cleared = false;
 };
 

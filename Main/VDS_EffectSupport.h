@@ -1,0 +1,50 @@
+#pragma once
+// Pieces the production's effects share: the overlay quad, the scene lights and the frame
+// that renders a scene through a post-processing chain into the window.
+#include "V3D_Math.h"
+#include "V3D_Ptr.h"
+
+#include <string>
+
+namespace Vantor3D {
+
+class Camera;
+class Filter;
+class FinalOperator;
+class GlowFilter;
+class Material;
+class Model;
+class PointLight;
+class Scene;
+class StartOperator;
+class Surface;
+
+constexpr float PI = 3.14159265f;
+
+// A unit quad with texture coordinates and a material "Test" (shininess 15, ambient 0.5,
+// identity "overlayTransform") drawn with the given pass.
+Ptr<Surface> CreateOverlayQuad(const std::string& passName);
+
+// A point light "light1" without shadows, shown and added to the scene.
+Ptr<PointLight> AddPointLight(Scene& scene, const Vector3& position, const Color4& ambient, const Color4& diffuse);
+
+// Adds a camera "camera" to the scene and returns the scene file's own "cam01" (null when
+// the file has none).
+Ptr<Camera> FindSceneCamera(Scene& scene);
+
+// Connects start -> glow -> filter -> a new final operator on the engine's render window.
+FinalOperator* ConnectGlowChain(StartOperator& start, GlowFilter& glow, Filter& filter);
+
+// The scene's model of that name drawn with the pass "Blend", its blend weights computed
+// about the origin.
+Ptr<Model> PrepareBlendModel(Scene& scene, const std::string& name);
+
+// Brings the camera's matrices up to date and makes it the scene's active camera.
+void ActivateCamera(Scene& scene, Ptr<Camera> camera);
+
+// Updates the scene, renders it into a borrowed buffer and runs the chain into the window;
+// an overlay, when given, is drawn over the chain's result. The buffer goes back to the pool
+// when the chain has read it.
+void RenderSceneFrame(Scene& scene, StartOperator& start, FinalOperator& final, Surface* overlay = nullptr);
+
+}
