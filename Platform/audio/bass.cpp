@@ -256,6 +256,13 @@ BOOL BASS_SetConfig(DWORD option, DWORD value)
     return TRUE;
 }
 
+DWORD GetGlobalStreamVolume()
+{
+    Output& out = output();
+    std::lock_guard<std::mutex> lock(out.mutex);
+    return out.volume;
+}
+
 QWORD BASS_ChannelGetPosition(DWORD handle)
 {
     Output& out = output();

@@ -40,3 +40,6 @@ double BASS_ChannelBytes2Seconds(DWORD handle, QWORD pos);
 
 // Stops the output and frees every stream. FALSE when the output was not open.
 BOOL BASS_Free();
+
+// Seam of the stand-in: the global stream volume as last set (0 to 100), for tests.
+DWORD GetGlobalStreamVolume();
