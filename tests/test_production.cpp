@@ -1,5 +1,6 @@
 // The production run as a program on a copy of the run directory, in a real window on a
 // private X server with SDL's dummy audio driver: ending early and failing to start.
+#include "EngineTestAccess.h"
 #include "ProductionRun.h"
 #include "XvfbDisplay.h"
 
@@ -10,6 +11,7 @@
 #include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <memory>
 #include <thread>
 
 namespace {
@@ -18,11 +20,20 @@ const char* const TITLE = "-[ RIDE THE SIGNAL (Party version) ]-";
 
 class XvfbEnvironment : public ::testing::Environment {
 public:
-    void SetUp() override { ASSERT_TRUE(m_xvfb.start()) << m_xvfb.error(); }
-    void TearDown() override { m_xvfb.stop(); }
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_xvfb.start()) << m_xvfb.error();
+        m_engine.reset(new Vantor3D::TestEngine);  // for the image manager's log
+    }
+    void TearDown() override
+    {
+        m_engine.reset();
+        m_xvfb.stop();
+    }
 
 private:
     XvfbDisplay m_xvfb;
+    std::unique_ptr<Vantor3D::TestEngine> m_engine;
 };
 
 [[maybe_unused]] ::testing::Environment* const g_xvfb = ::testing::AddGlobalTestEnvironment(new XvfbEnvironment);
@@ -76,7 +87,7 @@ TEST(ProductionTest, AMissingDataFileEndsWithTheMessageInTheLogAndAFailure)
         {"scenes/greeble2/Tube01.surf", "Unable to open surface"},
         {"config.xml", "Invalid input stream state"},
         {"track.ogg", "Unable to create music stream"},
-        {"DX9Shaders/overlay.psh", ""},
+        {"DX9Shaders/overlay.psh", "Fragment shader compile error"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.removed);

@@ -1,7 +1,5 @@
 #include "ProductionRun.h"
 
-#include "EngineTestAccess.h"
-#include "V3D_ExceptionBase.h"
 #include "V3D_Image.h"
 #include "V3D_ImageManager.h"
 
@@ -18,7 +16,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <memory>
 #include <spawn.h>
 #include <sstream>
 #include <sys/wait.h>
@@ -167,13 +164,6 @@ double PictureDifference(const Picture& a, const Picture& b)
 Picture LoadPicture(const std::string& fileName)
 {
     Picture picture;
-    // The image manager logs through the engine.
-    std::unique_ptr<Vantor3D::TestEngine> engine;
-    try {
-        Vantor3D::GetEngine();
-    } catch (const Vantor3D::ExceptionBase&) {
-        engine.reset(new Vantor3D::TestEngine);
-    }
     Vantor3D::Ptr<Vantor3D::Image> image = Vantor3D::ImageManager::getInstance().loadImageAs(fileName, 4);
     if (!image)
         return picture;

@@ -59,6 +59,7 @@ struct Picture {
 
 // Mean absolute difference per channel, 0 to 255; the second is scaled to the first's size.
 double PictureDifference(const Picture& a, const Picture& b);
+// Through the image manager, which logs: an engine must exist.
 Picture LoadPicture(const std::string& fileName);
 double NowSeconds();
 
