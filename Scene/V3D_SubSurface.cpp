@@ -1,5 +1,7 @@
 #include "V3D_SubSurface.h"
+#include "V3D_EngineBase.h"
 #include "V3D_Material.h"
+#include "V3D_RendererBase.h"
 #include "V3D_Scene.h"
 #include "V3D_Serialization.h"
 
@@ -10,7 +12,12 @@ SubSurface::SubSurface(Surface* surface, SurfaceType type)
 {
 }
 
-SubSurface::~SubSurface() = default;
+SubSurface::~SubSurface()
+{
+    if (getRenderData())
+        if (RendererBase* renderer = GetRenderer())
+            renderer->releaseSubSurfaceBuffers(*this);
+}
 
 void SubSurface::createIndices() { m_indices.reset(new IndexArray()); }
 void SubSurface::createAuxIndices() { m_auxIndices.reset(new IndexArray()); }

@@ -1,7 +1,9 @@
 #include "V3D_Surface.h"
 #include "V3D_BinSerialization.h"
 #include "V3D_DeletePointer.h"
+#include "V3D_EngineBase.h"
 #include "V3D_Material.h"
+#include "V3D_RendererBase.h"
 #include "V3D_Scene.h"
 #include "V3D_Serialization.h"
 #include "V3D_SubSurface.h"
@@ -42,6 +44,10 @@ Surface::Surface(const std::string& name, uint32_t numVertices, uint32_t numIndi
 
 Surface::~Surface()
 {
+    // The renderer's buffers of an uploaded surface go back to its pool.
+    if (getRenderData())
+        if (RendererBase* renderer = GetRenderer())
+            renderer->releaseSurfaceBuffers(*this);
     std::for_each(m_subSurfaces.begin(), m_subSurfaces.end(), DeletePointer<SubSurface>);
 }
 
