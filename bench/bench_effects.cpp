@@ -169,7 +169,8 @@ void BM_StartToFirstFrame(benchmark::State& state)
             return;
         }
         X11Session x;
-        if (!x.findWindow("-[ RIDE THE SIGNAL (Party version) ]-", 60) || x.waitForPicture(60).empty()) {
+        // A new window first shows what lay under it: wait for the loading picture itself.
+        if (!x.findWindow("-[ RIDE THE SIGNAL (Party version) ]-", 60) || x.waitForPictureLike(loading, 60).empty()) {
             state.SkipWithError("no picture");
             return;
         }

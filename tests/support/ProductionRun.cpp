@@ -290,6 +290,11 @@ Picture X11Session::waitForPictureOtherThan(const Picture& other, double seconds
     return WaitFor(*this, seconds, [&other](const Picture& p) { return PictureDifference(p, other) > 25; });
 }
 
+Picture X11Session::waitForPictureLike(const Picture& other, double seconds)
+{
+    return WaitFor(*this, seconds, [&other](const Picture& p) { return PictureDifference(p, other) < 12; });
+}
+
 Picture X11Session::waitForPicture(double seconds)
 {
     return WaitFor(*this, seconds, [](const Picture&) { return true; });

@@ -76,6 +76,8 @@ public:
     Picture grab();
     // Waits for a picture that is neither black nor close to this one; empty after the timeout.
     Picture waitForPictureOtherThan(const Picture& other, double seconds);
+    // Waits for a picture close to this one; empty after the timeout.
+    Picture waitForPictureLike(const Picture& other, double seconds);
     // Waits for a picture that is not black; empty after the timeout.
     Picture waitForPicture(double seconds);
     // Gives the window the keyboard focus and sends a press and a release of the key.
