@@ -1,4 +1,5 @@
 #include "V3D_SubSurface.h"
+#include "V3D_EngineBase.h"
 #include "V3D_Material.h"
 #include "V3D_RendererBase.h"
 #include "V3D_Scene.h"

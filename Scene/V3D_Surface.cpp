@@ -1,6 +1,7 @@
 #include "V3D_Surface.h"
 #include "V3D_BinSerialization.h"
 #include "V3D_DeletePointer.h"
+#include "V3D_EngineBase.h"
 #include "V3D_Material.h"
 #include "V3D_RendererBase.h"
 #include "V3D_Scene.h"

@@ -26,3 +26,14 @@ endif()
 if(TARGET bench_renderer)
   target_link_libraries(bench_renderer PRIVATE bench_engine_access)
 endif()
+
+# The effect benchmark draws through the real engine and starts the program, with the tests'
+# engine access, display and program helpers.
+if(TARGET bench_effects)
+  pkg_check_modules(X11 REQUIRED IMPORTED_TARGET x11)
+  add_library(bench_production_support STATIC ${CMAKE_SOURCE_DIR}/tests/support/EngineTestAccess.cpp
+              ${CMAKE_SOURCE_DIR}/tests/support/ProductionRun.cpp ${CMAKE_SOURCE_DIR}/tests/support/XvfbDisplay.cpp)
+  target_include_directories(bench_production_support PUBLIC ${CMAKE_SOURCE_DIR}/tests/support)
+  target_link_libraries(bench_production_support PUBLIC vantor3d PkgConfig::X11)
+  target_link_libraries(bench_effects PRIVATE bench_production_support)
+endif()

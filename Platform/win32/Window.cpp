@@ -33,10 +33,12 @@ struct Win32State {
     char moduleTag = 0;
 };
 
+// Never destroyed: objects with static lifetime (the engine singleton among them) still
+// unregister their classes and destroy their windows at process exit.
 Win32State& state()
 {
-    static Win32State s;
-    return s;
+    static Win32State* const s = new Win32State;
+    return *s;
 }
 
 bool InitVideo()

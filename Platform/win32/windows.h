@@ -133,6 +133,10 @@ BOOL QueryPerformanceCounter(LARGE_INTEGER* count);
 // a run has no person at it to press the button.
 int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
 
+// The program's entry; the stand-in's main calls it with this module, no previous instance,
+// an empty command line and SW_SHOW, and exits with its result.
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE previousInstance, LPSTR commandLine, int showCommand);
+
 // Hands the text to the installed debugger sink; without one it is dropped.
 void OutputDebugStringA(LPCSTR text);
 

@@ -1,0 +1,117 @@
+// The production run as a program on a copy of the run directory, in a real window on a
+// private X server with SDL's dummy audio driver: ending early and failing to start.
+#include "EngineTestAccess.h"
+#include "ProductionRun.h"
+#include "XvfbDisplay.h"
+
+#include <gtest/gtest.h>
+
+#include <X11/keysym.h>
+
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <memory>
+#include <thread>
+
+namespace {
+
+const char* const TITLE = "-[ RIDE THE SIGNAL (Party version) ]-";
+
+class XvfbEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_xvfb.start()) << m_xvfb.error();
+        m_engine.reset(new Vantor3D::TestEngine);  // for the image manager's log
+    }
+    void TearDown() override
+    {
+        m_engine.reset();
+        m_xvfb.stop();
+    }
+
+private:
+    XvfbDisplay m_xvfb;
+    std::unique_ptr<Vantor3D::TestEngine> m_engine;
+};
+
+[[maybe_unused]] ::testing::Environment* const g_xvfb = ::testing::AddGlobalTestEnvironment(new XvfbEnvironment);
+
+TEST(ProductionTest, EscapeEndsTheRunEarlyWithCodeZero)
+{
+    RunDirectoryCopy run(V3D_RUN_DIR);
+    const Picture loading = LoadPicture(run.file("textures/loading.jpg"));
+    ASSERT_FALSE(loading.empty());
+    ProductionProcess program;
+    ASSERT_TRUE(program.start(V3D_PRODUCTION, run.path()));
+    X11Session x;
+    ASSERT_TRUE(x.connected());
+    ASSERT_TRUE(x.findWindow(TITLE, 120)) << run.read("stderr.txt");
+    ASSERT_FALSE(x.waitForPictureOtherThan(loading, 180).empty()) << run.read("log.txt");
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    ASSERT_TRUE(program.running());
+    x.pressKey(XK_Escape);
+    EXPECT_EQ(program.wait(30), 0) << run.read("stderr.txt");
+}
+
+// The first half minute of the timeline, then SIGTERM (as from a shell or a time limit),
+// which closes the window: a clean quit. In the sanitizer build any report fails the run.
+TEST(ProductionTest, TheFirstThirtySecondsPlayAndTerminationIsACleanQuit)
+{
+    RunDirectoryCopy run(V3D_RUN_DIR);
+    const Picture loading = LoadPicture(run.file("textures/loading.jpg"));
+    ProductionProcess program;
+    ASSERT_TRUE(program.start(V3D_PRODUCTION, run.path()));
+    X11Session x;
+    ASSERT_TRUE(x.findWindow(TITLE, 120)) << run.read("stderr.txt");
+    ASSERT_FALSE(x.waitForPictureOtherThan(loading, 300).empty()) << run.read("log.txt");
+    std::this_thread::sleep_for(std::chrono::seconds(30));
+    ASSERT_TRUE(program.running()) << run.read("stderr.txt");
+    program.signal(SIGTERM);
+    EXPECT_EQ(program.wait(120), 0) << run.read("stderr.txt");
+    const std::string reports = run.read("stderr.txt");
+    for (const char* report : {"AddressSanitizer", "LeakSanitizer", "runtime error:"})
+        EXPECT_EQ(reports.find(report), std::string::npos) << reports;
+}
+
+// A file the production needs is missing: the reason is in the log and shown, and the run
+// fails, whether the file is read before or after the handler of the loop is in force.
+TEST(ProductionTest, AMissingDataFileEndsWithTheMessageInTheLogAndAFailure)
+{
+    const struct {
+        const char* removed;
+        const char* message;
+    } cases[] = {
+        {"scenes/bloem2/bloem.xml", "Invalid input stream state"},
+        {"scenes/greeble2/Tube01.surf", "Unable to open surface"},
+        {"config.xml", "Invalid input stream state"},
+        {"track.ogg", "Unable to create music stream"},
+        {"DX9Shaders/overlay.psh", "Fragment shader compile error"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.removed);
+        RunDirectoryCopy run(V3D_RUN_DIR);
+        ASSERT_TRUE(std::filesystem::remove(run.file(c.removed)));
+        ProductionProcess program;
+        ASSERT_TRUE(program.start(V3D_PRODUCTION, run.path()));
+        const int code = program.wait(240);
+        EXPECT_NE(code, -1) << "still running";
+        EXPECT_EQ(code, 1);
+        const std::string log = run.read("log.txt");
+        const std::string shown = run.read("stderr.txt");
+        EXPECT_NE(shown.find("[VANTOR Exception]"), std::string::npos) << shown;
+        EXPECT_NE(log.find(c.message), std::string::npos) << log;
+        EXPECT_NE(shown.find(c.message), std::string::npos) << shown;
+        // The text shown is the text logged.
+        const std::string caption = "[VANTOR Exception] ";
+        const size_t start = shown.find(caption);
+        if (start != std::string::npos) {
+            const size_t from = start + caption.size();
+            const std::string text = shown.substr(from, shown.find('\n', from) - from);
+            EXPECT_NE(log.find(text), std::string::npos) << text << "\n" << log;
+        }
+    }
+}
+
+}

@@ -1,0 +1,60 @@
+// Windows owned by objects with static lifetime, as the engine singleton's, close at exit.
+// A program of its own: the exit of the death test's child must not touch other tests.
+#include "XvfbDisplay.h"
+#include "windows.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace {
+
+class XvfbEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override
+    {
+        setenv("SDL_VIDEODRIVER", "x11", 1);
+        ASSERT_TRUE(m_xvfb.start()) << m_xvfb.error();
+    }
+    void TearDown() override { m_xvfb.stop(); }
+
+private:
+    XvfbDisplay m_xvfb;
+};
+
+[[maybe_unused]] ::testing::Environment* const g_xvfb = ::testing::AddGlobalTestEnvironment(new XvfbEnvironment);
+
+LRESULT Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+// The owner is made before the stand-in has made anything, so its destructor runs after the
+// stand-in's statics would have gone at exit.
+TEST(Win32ExitDeathTest, ObjectsWithStaticLifetimeCloseTheirWindowsAtExit)
+{
+    EXPECT_EXIT(
+        {
+            struct Owner {
+                HWND window = nullptr;
+                ~Owner()
+                {
+                    DestroyWindow(window);
+                    UnregisterClassA("V3D_EXIT", GetModuleHandleA(nullptr));
+                }
+            };
+            static Owner owner;
+            WNDCLASSEXA windowClass{};
+            windowClass.cbSize = sizeof windowClass;
+            windowClass.lpfnWndProc = Procedure;
+            windowClass.hInstance = GetModuleHandleA(nullptr);
+            windowClass.lpszClassName = "V3D_EXIT";
+            RegisterClassExA(&windowClass);
+            owner.window = CreateWindowExA(0, "V3D_EXIT", "exit", WS_OVERLAPPEDWINDOW, 0, 0, 64, 48, nullptr,
+                                           nullptr, GetModuleHandleA(nullptr), nullptr);
+            std::exit(owner.window ? 0 : 2);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+}
