@@ -1,8 +1,7 @@
 // The production run as a program on a copy of the run directory, in a real window on a
 // private X server with SDL's dummy audio driver: ending early and failing to start.
-#include "EngineTestAccess.h"
 #include "ProductionRun.h"
-#include "XvfbDisplay.h"
+#include "ProductionEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -11,32 +10,13 @@
 #include <chrono>
 #include <csignal>
 #include <filesystem>
-#include <memory>
 #include <thread>
 
 namespace {
 
 const char* const TITLE = "-[ RIDE THE SIGNAL (Party version) ]-";
 
-class XvfbEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override
-    {
-        ASSERT_TRUE(m_xvfb.start()) << m_xvfb.error();
-        m_engine.reset(new Vantor3D::TestEngine);  // for the image manager's log
-    }
-    void TearDown() override
-    {
-        m_engine.reset();
-        m_xvfb.stop();
-    }
-
-private:
-    XvfbDisplay m_xvfb;
-    std::unique_ptr<Vantor3D::TestEngine> m_engine;
-};
-
-[[maybe_unused]] ::testing::Environment* const g_xvfb = ::testing::AddGlobalTestEnvironment(new XvfbEnvironment);
+[[maybe_unused]] ::testing::Environment* const g_xvfb = ::testing::AddGlobalTestEnvironment(new ProductionEnvironment);
 
 TEST(ProductionTest, EscapeEndsTheRunEarlyWithCodeZero)
 {

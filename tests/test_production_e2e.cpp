@@ -1,9 +1,8 @@
 // The whole production, start to end, as a program on a copy of the run directory in a real
 // window on a private X server with SDL's dummy audio driver. Takes about two and a half
 // minutes: it plays in real time.
-#include "EngineTestAccess.h"
 #include "ProductionRun.h"
-#include "XvfbDisplay.h"
+#include "ProductionEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -12,30 +11,11 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <memory>
 #include <thread>
 
 namespace {
 
-class XvfbEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override
-    {
-        ASSERT_TRUE(m_xvfb.start()) << m_xvfb.error();
-        m_engine.reset(new Vantor3D::TestEngine);  // for the image manager's log
-    }
-    void TearDown() override
-    {
-        m_engine.reset();
-        m_xvfb.stop();
-    }
-
-private:
-    XvfbDisplay m_xvfb;
-    std::unique_ptr<Vantor3D::TestEngine> m_engine;
-};
-
-[[maybe_unused]] ::testing::Environment* const g_xvfb = ::testing::AddGlobalTestEnvironment(new XvfbEnvironment);
+[[maybe_unused]] ::testing::Environment* const g_xvfb = ::testing::AddGlobalTestEnvironment(new ProductionEnvironment);
 
 TEST(ProductionEndToEndTest, ShowsTheLoadingScreenPlaysTheTimelineAndQuitsByItself)
 {

@@ -1,6 +1,6 @@
 // Windows owned by objects with static lifetime, as the engine singleton's, close at exit.
 // A program of its own: the exit of the death test's child must not touch other tests.
-#include "XvfbDisplay.h"
+#include "XvfbEnvironment.h"
 #include "windows.h"
 
 #include <gtest/gtest.h>
@@ -8,19 +8,6 @@
 #include <cstdlib>
 
 namespace {
-
-class XvfbEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override
-    {
-        setenv("SDL_VIDEODRIVER", "x11", 1);
-        ASSERT_TRUE(m_xvfb.start()) << m_xvfb.error();
-    }
-    void TearDown() override { m_xvfb.stop(); }
-
-private:
-    XvfbDisplay m_xvfb;
-};
 
 [[maybe_unused]] ::testing::Environment* const g_xvfb = ::testing::AddGlobalTestEnvironment(new XvfbEnvironment);
 
