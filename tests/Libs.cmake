@@ -16,7 +16,7 @@ set_tests_properties(test_production PROPERTIES LABELS production TIMEOUT 900)
 set_tests_properties(test_production_e2e PROPERTIES LABELS e2e TIMEOUT 600)
 # The effect tests read the data set the content generator writes into the run directory.
 target_compile_definitions(test_support PRIVATE V3D_RUN_DIR="${CMAKE_BINARY_DIR}/run")
-foreach(test_target test_effects_overlay test_effects_morph)
+foreach(test_target test_effects_overlay test_effects_morph test_effects_scenes)
   if(TARGET ${test_target})
     add_dependencies(${test_target} content)
   endif()

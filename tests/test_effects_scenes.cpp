@@ -1,6 +1,6 @@
 // The flower, greeble and closing effects on the generated data set, with a recording
 // renderer, a driven engine timer and effect times given by the test.
-#include "EffectSceneFixture.h"
+#include "EffectFixture.h"
 #include "VDS_Bloem.h"
 #include "VDS_Greeble.h"
 #include "VDS_Outtro.h"
@@ -16,10 +16,6 @@
 
 #include <cmath>
 
-#ifndef V3D_RUN_DIR
-#define V3D_RUN_DIR "../run"
-#endif
-
 using namespace Vantor3D;
 using ::testing::ElementsAre;
 using ::testing::FloatNear;
@@ -30,10 +26,8 @@ namespace {
 const float PI = 3.14159265358979f;
 const float EPS = 1e-4f;
 
-class SceneEffects : public EffectSceneTest {
+class SceneEffects : public EffectFixture {
 protected:
-    SceneEffects() : EffectSceneTest(V3D_RUN_DIR) {}
-
     // "pass texture -> target", with "+clear" when the target was cleared first.
     std::vector<std::string> trace()
     {

@@ -34,7 +34,11 @@ void EffectFixture::SetUp()
     GetEngine().initialize();
     EngineTestAccess::setTextureManager(new TextureManager);
     SetDisplayMode(640, 480);
-    m_renderer = &InstallFrameRecorder();
+    m_renderer = new EffectRecorder;
+    EngineTestAccess::setRenderer(m_renderer);
+    EngineTestAccess::setRenderWindow(Ptr<RenderWindowBase>(new RecordingWindow(640, 480)));
+    m_timer = new DrivenTimer;
+    EngineTestAccess::setTimer(m_timer);
     std::filesystem::current_path(run);
     ImageManager& images = ImageManager::getInstance();
     images.clearSearchPaths();
@@ -65,6 +69,13 @@ int EffectFixture::lentBuffers() const
 {
     const TextureManager& pool = *GetTextureManager();
     return pool.getTemporaryBufferCount() - pool.getFreeTemporaryBufferCount();
+}
+
+void EffectFixture::expectPoolWhole() const
+{
+    EXPECT_EQ(lentBuffers(), 0);
+    for (const DrawRecord& draw : m_renderer->draws())
+        EXPECT_FALSE(draw.sampledFree || draw.targetFree) << draw.pass << " " << draw.texture() << " -> " << draw.target;
 }
 
 }

@@ -1,10 +1,10 @@
 #pragma once
 // Drives one production effect with a recording renderer: a type-0 engine whose log stays
 // in a scratch directory, the run directory the content generator writes as the working
-// directory (scenes, materials, textures as the production reads them), a 640 x 480 window
-// and the texture manager's pool of temporary buffers.
+// directory (scenes, materials, textures as the production reads them), a 640 x 480 window,
+// an engine clock the test drives and the texture manager's pool of temporary buffers.
+#include "EffectRecorder.h"
 #include "EngineTestAccess.h"
-#include "FrameRecorder.h"
 
 #include <gtest/gtest.h>
 
@@ -37,15 +37,19 @@ protected:
     // checks that every borrowed temporary buffer is back in the pool.
     const std::vector<DrawRecord>& frame(Effect& effect, float t);
 
-    FrameRecorder& renderer() const { return *m_renderer; }
+    EffectRecorder& renderer() const { return *m_renderer; }
+    DrivenTimer& timer() const { return *m_timer; }
     // Temporary buffers lent out and not yet given back.
     int lentBuffers() const;
+    // Every buffer is back in the pool and no draw read or wrote a buffer while it sat there.
+    void expectPoolWhole() const;
 
 private:
     std::filesystem::path m_home;
     std::filesystem::path m_scratch;  // the engine's log
     std::unique_ptr<TestEngine> m_engine;
-    FrameRecorder* m_renderer = nullptr;
+    EffectRecorder* m_renderer = nullptr;
+    DrivenTimer* m_timer = nullptr;
 };
 
 }

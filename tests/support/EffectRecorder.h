@@ -1,16 +1,9 @@
 #pragma once
-// A type-0 engine for the production's scene effects: the generated run directory as the
-// working directory, a recording renderer, a 640 x 480 window and a timer the test drives.
-#include "EngineTestAccess.h"
+// What the effect tests record beyond the frame recorder, and the clock they drive.
 #include "FrameRecorder.h"
 #include "V3D_Math.h"
 #include "V3D_TimerBase.h"
 
-#include <gtest/gtest.h>
-
-#include <filesystem>
-#include <map>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -51,28 +44,6 @@ private:
     std::vector<MaterialDraw> m_materialDraws;
     Scene* m_lastScene = nullptr;
     int m_scenes = 0;
-};
-
-class EffectSceneTest : public ::testing::Test {
-protected:
-    // The run directory the content generator wrote.
-    explicit EffectSceneTest(const std::string& runDirectory) : m_runDirectory(runDirectory) {}
-    void SetUp() override;
-    void TearDown() override;
-
-    EffectRecorder& renderer() { return *m_renderer; }
-    DrivenTimer& timer() { return *m_timer; }
-    // Temporary buffers out of the pool.
-    int lent() const;
-    // Every buffer is back in the pool and no draw read or wrote a buffer while it sat there.
-    void expectPoolWhole() const;
-
-private:
-    std::string m_runDirectory;
-    std::filesystem::path m_home;
-    std::unique_ptr<TestEngine> m_engine;
-    EffectRecorder* m_renderer = nullptr;
-    DrivenTimer* m_timer = nullptr;
 };
 
 }
