@@ -11,10 +11,6 @@
 #include <string>
 #include <vector>
 
-#ifndef V3D_RUN_DIR
-#define V3D_RUN_DIR "../run"
-#endif
-
 using namespace Vantor3D;
 
 namespace {

@@ -98,7 +98,7 @@ TEST_F(RenderPassTest, UnknownStrictNamesThrow)
             FAIL() << c.text;
         } catch (const GeneralException& e) {
             EXPECT_EQ(std::string(e.what()),
-                      std::string("Exception '") + c.message + "' occured in file 'Base/V3D_RenderPass.cpp'");
+                      std::string("Exception '") + c.message + "' occured in file 'Scene/V3D_RenderPass.cpp'");
             EXPECT_GT(e.getLine(), 0);
         }
     }

@@ -9,10 +9,6 @@
 
 #include <stdlib.h>
 
-#ifndef V3D_RUN_DIR
-#define V3D_RUN_DIR "../run"
-#endif
-
 namespace Vantor3D {
 
 std::filesystem::path EffectRunDirectory()
