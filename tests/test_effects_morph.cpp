@@ -1,21 +1,39 @@
 // The morphing-object effects: blend weights by distance, their chains and frames, the
-// camera cuts and kicks of cues 1 and 3, and the pool of temporary buffers after each frame.
+// camera cuts and kicks of cues 1 and 3, and the pool of temporary buffers after each frame;
+// and what IetsMinderBot shows through the real device over its stretch of the timeline.
 #include "EffectFixture.h"
 #include "EngineTestAccess.h"
+#include "OffscreenDevice.h"
 #include "VDS_BlendWeights.h"
+#include "VDS_CueList.h"
+#include "VDS_EffectLayer.h"
 #include "VDS_EnormBot.h"
 #include "VDS_IetsMinderBot.h"
 #include "VDS_Spikes.h"
 
 #include "V3D_Camera.h"
+#include "V3D_Config.h"
+#include "V3D_DisplayMode.h"
 #include "V3D_Factory.h"
+#include "V3D_FactoryD3D.h"
+#include "V3D_ImageManager.h"
+#include "V3D_Path.h"
+#include "V3D_RenderPassManager.h"
+#include "V3D_RendererD3D.h"
 #include "V3D_Scene.h"
+#include "V3D_ShaderManager.h"
+#include "V3D_TextureManager.h"
 #include "V3D_TriangleList.h"
+#include "V3D_Viewport.h"
+#include "d3d9.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
 #include <cmath>
+#include <filesystem>
 #include <functional>
 
 using namespace Vantor3D;
@@ -299,4 +317,139 @@ TEST_F(MorphEffects, EnormBotCutsOnCueOneAndFlashesOnBoth)
     bot->sync(1, 7);
     frame(*bot, 7.25f);
     EXPECT_NEAR(std::sin(renderer().sceneCameras().at(0).roll), std::sin(7.25f), 1e-4f);
+}
+
+namespace {
+
+// An effect drawn through the Direct3D renderer on the real device, offscreen, with the
+// engine's factory, pool, shaders and render passes, in the run directory the content
+// generator writes; the engine's log goes to a scratch directory.
+class MorphEffectsOnTheDevice : public ::testing::Test {
+protected:
+    static const int kWidth = 320, kHeight = 240;
+
+    void SetUp() override
+    {
+        m_home = std::filesystem::current_path();
+        const std::filesystem::path run = EffectRunDirectory();
+        ASSERT_TRUE(std::filesystem::exists(run / "DX9Shaders")) << "no data set in " << run;
+        char scratch[] = "/tmp/v3d_device_XXXXXX";
+        ASSERT_NE(mkdtemp(scratch), nullptr);
+        m_scratch = scratch;
+        std::filesystem::current_path(m_scratch);
+        m_engine.reset(new TestEngine("VANTOR"));
+        std::filesystem::current_path(run);
+        GetEngine().setConfig(Config("TEST", "default", DisplayMode(kWidth, kHeight, 3, 60), nullptr, 1, true));
+        ImageManager& images = ImageManager::getInstance();
+        images.clearSearchPaths();
+        images.clearCache();
+        images.addSearchPath(Path("./textures", '/'));
+        images.addSearchPath(Path("./maps", '/'));
+        EngineTestAccess::setFactory(new FactoryD3D);
+        EngineTestAccess::setTextureManager(new TextureManager);
+        EngineTestAccess::setShaderManager(new ShaderManager);
+        GetShaderManager()->loadShaders();
+        EngineTestAccess::setRenderPassManager(new RenderPassManager);
+        m_window = Ptr<RenderWindowBase>(new RecordingWindow(kWidth, kHeight));
+        m_window->addViewport(Viewport(m_window.dumb(), 0, 0, 1, 1));
+        m_window->setActiveViewport(0);
+        // Installed before the renderer, which gives it the device's back buffer.
+        EngineTestAccess::setRenderWindow(m_window);
+        m_d3d = Direct3DCreate9(D3D_SDK_VERSION);
+        ASSERT_NE(m_d3d, nullptr);
+        RendererD3D* renderer = new RendererD3D(nullptr, m_d3d);
+        EngineTestAccess::setRenderer(renderer);
+        renderer->initialize();
+        GetShaderManager()->compileShaders();
+        // As the program sets the renderer before the timeline.
+        renderer->setAmbientPass(true);
+        renderer->setLighting(true);
+        renderer->setShadows(true);
+        renderer->setRenderFlag4(false);
+        renderer->setShadowVolumeColorWrite(true);
+    }
+
+    void TearDown() override
+    {
+        ImageManager::getInstance().clearSearchPaths();
+        ImageManager::getInstance().clearCache();
+        m_window = Ptr<RenderWindowBase>();
+        m_engine.reset();
+        // The device came from this object: it goes after the renderer.
+        if (m_d3d)
+            m_d3d->Release();
+        std::filesystem::current_path(m_home);
+        if (!m_scratch.empty())
+            std::filesystem::remove_all(m_scratch);
+    }
+
+    // One frame of the effect at effect time t into the window, read back.
+    std::vector<uint32_t> frame(Effect& effect, float t)
+    {
+        RendererBase* renderer = GetRenderer();
+        renderer->setRenderTarget(m_window);
+        renderer->clear();
+        effect.update(t);
+        return OffscreenDevice::Read(static_cast<IDirect3DSurface9*>(m_window->getSurface()), kWidth, kHeight);
+    }
+
+private:
+    std::filesystem::path m_home;
+    std::filesystem::path m_scratch;
+    std::unique_ptr<TestEngine> m_engine;
+    Ptr<RenderWindowBase> m_window;
+    IDirect3D9* m_d3d = nullptr;
+};
+
+// The share of pixels that are not near black.
+float LitShare(const std::vector<uint32_t>& pixels)
+{
+    size_t lit = 0;
+    for (uint32_t argb : pixels) {
+        const int r = (argb >> 16) & 255, g = (argb >> 8) & 255, b = argb & 255;
+        if (r + g + b >= 24)
+            ++lit;
+    }
+    return float(lit) / float(pixels.size());
+}
+
+}
+
+TEST_F(MorphEffectsOnTheDevice, IetsMinderBotShowsItsModelFromEveryCameraAndThroughTheMosaic)
+{
+    const float start = 81.731f;
+    IetsMinderBot bot;
+    bot.init();
+    // The production's cues on the effect's stretch, each with its own time. (The player gives
+    // a cue the time of the frame it fires in: that frame draws the mosaic at full size, a
+    // single block, and is left out here.)
+    EffectLayer cues("cues");
+    AddSyncEvents(&cues);
+    const std::vector<Event>& events = cues.getEvents();
+    size_t next = 0;
+    auto cuesUpTo = [&](float t) {
+        for (; next < events.size() && events[next].getTime() - start <= t; ++next)
+            if (events[next].getTime() >= start)
+                bot.sync(events[next].getSyncParam(), events[next].getTime() - start);
+    };
+    // Frames some time after a cue: after each of eight cues 1 (cut counts 1, ..., 7, 0),
+    // and after cues 3, a 60th of a second and a tenth later, while the mosaic is coarsest.
+    struct Case {
+        const char* cue;
+        float delay;
+        const char* what;
+    } cases[] = {
+        {"00:01:21:733", 0.6f, "cut 1, from -z"},     {"00:01:22:581", 0.6f, "cut 2, circling"},
+        {"00:01:23:431", 0.6f, "cut 3, circling"},    {"00:01:24:283", 0.6f, "cut 4, close in front"},
+        {"00:01:25:134", 0.6f, "cut 5, close in front"}, {"00:01:25:985", 0.6f, "cut 6, kept"},
+        {"00:01:26:836", 0.6f, "cut 7, kept"},        {"00:01:27:687", 0.6f, "cut 0, from -z"},
+        {"00:01:28:112", 1 / 60.0f, "cue 3 in cut 0"}, {"00:01:28:962", 0.1f, "cue 3 in cut 1"},
+        {"00:01:34:069", 1 / 60.0f, "cue 3 in cut 7"}, {"00:01:43:431", 1 / 60.0f, "cue 3 in cut 2"},
+    };
+    for (const Case& c : cases) {
+        const float t = TimeStringToSeconds(c.cue) - start + c.delay;
+        SCOPED_TRACE(std::string(c.what) + " at t = " + std::to_string(t));
+        cuesUpTo(t);
+        EXPECT_GE(LitShare(frame(bot, t)), 0.15f);
+    }
 }

@@ -1,6 +1,7 @@
 // Frames of the generated scenes through the Direct3D renderer, and viewable copies of the
 // run directory's pictures, for looking at the data set as the audience sees it.
-// Usage: content_look <run directory> <shader directory> <output directory>
+// Usage: content_look <run directory> <shader directory> <output directory> [ietsminderbot]
+// With "ietsminderbot" it plays only that effect over its stretch of the timeline.
 #include "EngineTestAccess.h"
 
 #include "V3D_Camera.h"
@@ -23,6 +24,9 @@
 #include "V3D_TextureManager.h"
 #include "V3D_TriangleList.h"
 #include "V3D_Viewport.h"
+#include "VDS_CueList.h"
+#include "VDS_EffectLayer.h"
+#include "VDS_IetsMinderBot.h"
 #include "d3d9.h"
 
 #include <algorithm>
@@ -30,6 +34,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <iomanip>
 #include <iostream>
 #include <vector>
 
@@ -56,8 +61,8 @@ void WritePicture(const std::string& file, int width, int height, const std::fun
     V3D_ENFORCE(ImageManager::getInstance().writeImage(image, file), "Unable to write a picture");
 }
 
-// The window's back buffer as it stands.
-void SaveFrame(IDirect3DDevice9* device, const std::string& file)
+// The window's back buffer as it stands, as 32-bit pixels row by row from the top.
+std::vector<uint32_t> ReadFrame(IDirect3DDevice9* device)
 {
     IDirect3DSurface9* target = nullptr;
     V3D_ENFORCE(device->GetRenderTarget(0, &target), "No render target");
@@ -72,6 +77,12 @@ void SaveFrame(IDirect3DDevice9* device, const std::string& file)
         std::memcpy(&pixels[size_t(y) * Width], static_cast<uint8_t*>(locked.pBits) + size_t(y) * locked.Pitch, Width * 4);
     target->UnlockRect();
     target->Release();
+    return pixels;
+}
+
+void SaveFrame(IDirect3DDevice9* device, const std::string& file)
+{
+    const std::vector<uint32_t> pixels = ReadFrame(device);
     WritePicture(file, Width, Height, [&](int x, int y, uint8_t* p) {
         const uint32_t argb = pixels[size_t(y) * Width + x];
         p[0] = uint8_t(argb >> 16);
@@ -362,6 +373,59 @@ void Screens(Frames& frames)
     }
 }
 
+// The mean brightness of the window's back buffer, 0 to 255.
+double FrameBrightness(IDirect3DDevice9* device)
+{
+    double sum = 0;
+    for (uint32_t argb : ReadFrame(device))
+        sum += 0.299 * ((argb >> 16) & 255) + 0.587 * ((argb >> 8) & 255) + 0.114 * (argb & 255);
+    return sum / (double(Width) * Height);
+}
+
+// The real IetsMinderBot over its stretch of the timeline, cues and all: one line per frame
+// with its cut count and brightness, and a picture every half second.
+void IetsMinderBotTimeline(Frames& frames)
+{
+    const float start = 81.731f, end = 109.0f, step = 0.05f;
+    EffectLayer cues("cues");
+    AddSyncEvents(&cues);
+    // The renderer's state as the program sets it before the timeline.
+    frames.renderer->setAmbientPass(true);
+    frames.renderer->setLighting(true);
+    frames.renderer->setShadows(true);
+    frames.renderer->setRenderFlag4(false);
+    frames.renderer->setShadowVolumeColorWrite(true);
+    IetsMinderBot bot;
+    bot.init();
+    int cutCount = 0;
+    float kick = -100;
+    size_t next = 0;
+    const std::vector<Event>& events = cues.getEvents();
+    int index = 0;
+    for (float now = start; now <= end; now += step, ++index) {
+        const float t = now - start;
+        // As the player does: a cue reaches the effect with the time of the frame it fires in.
+        for (; next < events.size() && events[next].getTime() <= now; ++next) {
+            const Event& cue = events[next];
+            if (cue.getTime() < start)
+                continue;
+            bot.sync(cue.getSyncParam(), t);
+            if (cue.getSyncParam() == 1)
+                cutCount = (cutCount + 1) % 8;
+            if (cue.getSyncParam() == 3)
+                kick = t;
+        }
+        frames.renderer->setRenderTarget(frames.window);
+        frames.renderer->clear();
+        bot.update(t);
+        const double brightness = FrameBrightness(frames.renderer->getDevice());
+        std::cout << std::fixed << std::setprecision(2) << "ietsminderbot " << now << " s  t " << t << "  cut "
+                  << cutCount << "  since cue 3 " << t - kick << "  brightness " << brightness << std::endl;
+        if (index % 10 == 0)
+            SaveFrame(frames.renderer->getDevice(), frames.out + "/ietsminderbot_" + std::to_string(int(now * 100)) + ".png");
+    }
+}
+
 void Pictures(const std::string& out)
 {
     for (const char* directory : {"textures", "maps"})
@@ -377,8 +441,9 @@ void Pictures(const std::string& out)
 
 int main(int argc, char** argv)
 {
-    if (argc != 4) {
-        std::cerr << "usage: content_look <run directory> <shader directory> <output directory>\n";
+    const bool timelineOnly = argc == 5 && std::string(argv[4]) == "ietsminderbot";
+    if (argc != 4 && !timelineOnly) {
+        std::cerr << "usage: content_look <run directory> <shader directory> <output directory> [ietsminderbot]\n";
         return 2;
     }
     try {
@@ -415,11 +480,15 @@ int main(int argc, char** argv)
         GetShaderManager()->compileShaders();
 
         Frames frames{renderer, window, out.string()};
-        Pictures(out.string());
-        Bots(frames);
-        Flowers(frames);
-        Greebles(frames);
-        Screens(frames);
+        if (timelineOnly) {
+            IetsMinderBotTimeline(frames);
+        } else {
+            Pictures(out.string());
+            Bots(frames);
+            Flowers(frames);
+            Greebles(frames);
+            Screens(frames);
+        }
         }
         // The engine's renderer goes first: its device came from this object.
         d3d->Release();
