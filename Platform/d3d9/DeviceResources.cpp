@@ -6,12 +6,13 @@
 
 namespace {
 
-UINT FullChain(UINT width, UINT height, UINT depth)
+// The levels asked for; none, or more than the full chain, gives the full chain.
+UINT LevelCount(UINT levels, UINT width, UINT height, UINT depth)
 {
-    UINT levels = 1;
+    UINT chain = 1;
     for (UINT size = std::max({width, height, depth}); size > 1; size >>= 1)
-        ++levels;
-    return levels;
+        ++chain;
+    return levels == 0 || levels > chain ? chain : levels;
 }
 
 template <class T>
@@ -75,9 +76,7 @@ HRESULT Device::CreateTexture(UINT width, UINT height, UINT levels, DWORD usage,
         return D3DERR_INVALIDCALL;
     if (glFormat->depth != ((usage & D3DUSAGE_DEPTHSTENCIL) != 0))
         return D3DERR_INVALIDCALL;
-    const UINT chain = FullChain(width, height, 1);
-    if (levels == 0 || levels > chain)
-        levels = chain;
+    levels = LevelCount(levels, width, height, 1);
     makeCurrent();
     auto image = std::make_shared<GlImage>(GL_TEXTURE_2D, *glFormat, width, height, 1, levels);
     return Out<IDirect3DTexture9>(texture, new Texture(*this, std::move(image), usage, pool));
@@ -92,9 +91,7 @@ HRESULT Device::CreateCubeTexture(UINT edge, UINT levels, DWORD usage, D3DFORMAT
     const GlFormat* glFormat = FindGlFormat(format);
     if (!glFormat || glFormat->depth || edge == 0)
         return D3DERR_INVALIDCALL;
-    const UINT chain = FullChain(edge, edge, 1);
-    if (levels == 0 || levels > chain)
-        levels = chain;
+    levels = LevelCount(levels, edge, edge, 1);
     makeCurrent();
     auto image = std::make_shared<GlImage>(GL_TEXTURE_CUBE_MAP, *glFormat, edge, edge, 1, levels);
     return Out<IDirect3DCubeTexture9>(texture, new CubeTexture(*this, std::move(image), usage, pool));
@@ -109,9 +106,7 @@ HRESULT Device::CreateVolumeTexture(UINT width, UINT height, UINT depth, UINT le
     const GlFormat* glFormat = FindGlFormat(format);
     if (!glFormat || glFormat->depth || width == 0 || height == 0 || depth == 0 || (usage & D3DUSAGE_RENDERTARGET))
         return D3DERR_INVALIDCALL;
-    const UINT chain = FullChain(width, height, depth);
-    if (levels == 0 || levels > chain)
-        levels = chain;
+    levels = LevelCount(levels, width, height, depth);
     makeCurrent();
     auto image = std::make_shared<GlImage>(GL_TEXTURE_3D, *glFormat, width, height, depth, levels);
     return Out<IDirect3DVolumeTexture9>(texture, new VolumeTexture(*this, std::move(image), usage, pool));
