@@ -90,41 +90,74 @@ TEST(D3D9Device, ClearWritesTheColourBytesInDirect3DOrder)
     target->Release();
 }
 
-TEST(D3D9Device, ClearFillsOnlyTheViewportWhateverTheWriteMasks)
-{
-    OffscreenDevice device(8, 8);
-    ClearAll(device, BLACK, 0);
-    device->SetRenderState(D3DRS_COLORWRITEENABLE, 0);
-    device->SetRenderState(D3DRS_ZWRITEENABLE, FALSE);
-    device->SetRenderState(D3DRS_STENCILWRITEMASK, 0);
-    const D3DVIEWPORT9 viewport{2, 3, 4, 2, 0.0f, 1.0f};
-    ASSERT_EQ(device->SetViewport(&viewport), D3D_OK);
-    ClearAll(device, RED, 7);
+namespace {
 
+// Inside the rectangle x 2..5, y 3..4 of an 8x8 target one colour, outside another.
+void ExpectViewportArea(OffscreenDevice& device, D3DCOLOR inside, D3DCOLOR outside, const char* what)
+{
     const std::vector<uint32_t> pixels = device.readTarget();
     for (UINT y = 0; y < 8; ++y)
         for (UINT x = 0; x < 8; ++x) {
-            const bool inside = x >= 2 && x < 6 && y >= 3 && y < 5;
-            EXPECT_EQ(pixels[y * 8 + x], inside ? RED : BLACK) << x << "," << y;
+            const bool in = x >= 2 && x < 6 && y >= 3 && y < 5;
+            ASSERT_EQ(pixels[y * 8 + x], in ? inside : outside) << what << " at " << x << "," << y;
         }
+}
 
-    // The stencil was cleared to 7 inside the viewport too: a full-screen draw that passes
-    // only where the stencil is 7 colours exactly that area.
+void DrawFullQuad(OffscreenDevice& device, float z, D3DCOLOR color)
+{
+    std::vector<TestVertex> quad = OffscreenDevice::Quad(-1, 1, 1, -1, color);
+    for (TestVertex& v : quad)
+        v.z = z;
+    device.draw(quad);
+}
+
+}
+
+TEST(D3D9Device, ClearFillsOnlyTheViewportWhateverTheWriteMasks)
+{
+    OffscreenDevice device(8, 8);
+    device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+    ClearAll(device, BLACK, 0);
+    device->SetRenderState(D3DRS_COLORWRITEENABLE, 0);
+    device->SetRenderState(D3DRS_ZWRITEENABLE, FALSE);
+    device->SetRenderState(D3DRS_STENCILENABLE, TRUE);
+    device->SetRenderState(D3DRS_STENCILWRITEMASK, 0);
+    device->SetRenderState(D3DRS_STENCILPASS, D3DSTENCILOP_REPLACE);
+    device->SetRenderState(D3DRS_STENCILREF, 9);
+    // A draw first, so that the masks are really in force when the clear comes.
+    DrawFullQuad(device, 0.5f, GREEN);
+    ExpectViewportArea(device, BLACK, BLACK, "masked draw");
+
+    const D3DVIEWPORT9 viewport{2, 3, 4, 2, 0.0f, 1.0f};
+    ASSERT_EQ(device->SetViewport(&viewport), D3D_OK);
+    ASSERT_EQ(device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, RED, 0.25f, 7), D3D_OK);
+    ExpectViewportArea(device, RED, BLACK, "colour clear");
+
+    // The masks hold again for the next draw: no colour, depth or stencil is written.
+    device->SetRenderState(D3DRS_ZFUNC, D3DCMP_ALWAYS);
+    DrawFullQuad(device, 0.1f, GREEN);
+    ExpectViewportArea(device, RED, BLACK, "masked draw after the clear");
+
     const D3DVIEWPORT9 full{0, 0, 8, 8, 0.0f, 1.0f};
     device->SetViewport(&full);
     device->SetRenderState(D3DRS_COLORWRITEENABLE, 0xF);
+    device->SetRenderState(D3DRS_STENCILENABLE, FALSE);
+    device->SetRenderState(D3DRS_ZFUNC, D3DCMP_LESS);
+    DrawFullQuad(device, 0.5f, BLUE);
+    ExpectViewportArea(device, RED, BLUE, "depth cleared to 0.25");
+    DrawFullQuad(device, 0.2f, GREEN);
+    ExpectViewportArea(device, GREEN, GREEN, "depth left at 0.25");
+
+    // The stencil was cleared to 7 inside the viewport and kept: a draw that passes only
+    // where the stencil is 7 colours exactly that area.
+    ASSERT_EQ(device->Clear(0, nullptr, D3DCLEAR_TARGET, BLACK, 1.0f, 0), D3D_OK);
     device->SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
-    device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
     device->SetRenderState(D3DRS_STENCILENABLE, TRUE);
     device->SetRenderState(D3DRS_STENCILFUNC, D3DCMP_EQUAL);
+    device->SetRenderState(D3DRS_STENCILPASS, D3DSTENCILOP_KEEP);
     device->SetRenderState(D3DRS_STENCILREF, 7);
-    device.draw(OffscreenDevice::Quad(-1, 1, 1, -1, GREEN));
-    const std::vector<uint32_t> after = device.readTarget();
-    for (UINT y = 0; y < 8; ++y)
-        for (UINT x = 0; x < 8; ++x) {
-            const bool inside = x >= 2 && x < 6 && y >= 3 && y < 5;
-            EXPECT_EQ(after[y * 8 + x], inside ? GREEN : BLACK) << x << "," << y;
-        }
+    DrawFullQuad(device, 0.5f, GREEN);
+    ExpectViewportArea(device, GREEN, BLACK, "stencil cleared to 7");
 }
 
 TEST(D3D9Device, CullModesDrawTheWindingsDirect3DDraws)

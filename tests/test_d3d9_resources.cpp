@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -546,4 +547,76 @@ TEST(D3D9Textures, PixelCentresAndTexelsMeetAsOnDirect3D)
         EXPECT_EQ(pixels[i], texels[i]) << "pixel " << i;
     device->SetTexture(0, nullptr);
     texture->Release();
+}
+
+namespace {
+
+// A triangle on each half of an 8x8 target, covering that half's middle row.
+const ColoredVertex LEFT_TRIANGLE[3] = {{-1, 1, 0.5f, RED}, {0, 1, 0.5f, RED}, {-1, -1, 0.5f, RED}};
+const ColoredVertex RIGHT_TRIANGLE[3] = {{1, 1, 0.5f, GREEN}, {1, -1, 0.5f, GREEN}, {0, -1, 0.5f, GREEN}};
+
+std::vector<uint32_t> DrawTriangles(OffscreenDevice& device, IDirect3DVertexBuffer9* buffer)
+{
+    device->Clear(0, nullptr, D3DCLEAR_TARGET, BLACK, 1.0f, 0);
+    device->SetStreamSource(0, buffer, 0, sizeof(ColoredVertex));
+    EXPECT_EQ(device->DrawPrimitive(D3DPT_TRIANGLELIST, 0, 2), D3D_OK);
+    device->SetStreamSource(0, nullptr, 0, 0);
+    return device.readTarget();
+}
+
+}
+
+TEST(D3D9Buffers, LocksWithoutDiscardKeepTheBytesNotWritten)
+{
+    const UINT triangle = sizeof LEFT_TRIANGLE;
+    // Every case turns one triangle blue, the one its lock starts at; nothing else may change.
+    const struct {
+        const char* name;
+        DWORD usage;
+        DWORD flags;
+        UINT offset;
+        UINT size;
+        bool coloursOnly;
+    } cases[] = {
+        {"the first triangle's range, rewritten", D3DUSAGE_WRITEONLY, 0, 0, triangle, false},
+        {"the first triangle's range, its colours rewritten", D3DUSAGE_WRITEONLY, 0, 0, triangle, true},
+        {"the second triangle's range, its colours rewritten", D3DUSAGE_WRITEONLY, 0, triangle, triangle, true},
+        {"the whole buffer, the first triangle rewritten", D3DUSAGE_WRITEONLY, 0, 0, 0, false},
+        {"no-overwrite on a dynamic buffer", D3DUSAGE_WRITEONLY | D3DUSAGE_DYNAMIC, D3DLOCK_NOOVERWRITE, 0, 0, true},
+        {"a readable buffer", 0, 0, 0, 0, true},
+    };
+    OffscreenDevice device(8, 8);
+    device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+    device->SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
+    IDirect3DVertexDeclaration9* declaration = nullptr;
+    ASSERT_EQ(device->CreateVertexDeclaration(POSITION_COLOR, &declaration), D3D_OK);
+    device->SetVertexDeclaration(declaration);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        IDirect3DVertexBuffer9* buffer = nullptr;
+        ASSERT_EQ(device->CreateVertexBuffer(2 * triangle, c.usage, 0, D3DPOOL_DEFAULT, &buffer, nullptr), D3D_OK);
+        void* data = nullptr;
+        ASSERT_EQ(buffer->Lock(0, 0, &data, 0), D3D_OK);
+        std::memcpy(data, LEFT_TRIANGLE, triangle);
+        std::memcpy(static_cast<uint8_t*>(data) + triangle, RIGHT_TRIANGLE, triangle);
+        buffer->Unlock();
+        std::vector<uint32_t> expected = DrawTriangles(device, buffer);
+        ASSERT_EQ(expected[4 * 8 + 1], RED);
+        ASSERT_EQ(expected[4 * 8 + 6], GREEN);
+        const bool first = c.offset == 0;
+        std::replace(expected.begin(), expected.end(), first ? RED : GREEN, BLUE);
+
+        ASSERT_EQ(buffer->Lock(c.offset, c.size, &data, c.flags), D3D_OK);
+        ColoredVertex* vertices = static_cast<ColoredVertex*>(data);
+        for (UINT i = 0; i < 3; ++i) {
+            if (!c.coloursOnly)
+                vertices[i] = (first ? LEFT_TRIANGLE : RIGHT_TRIANGLE)[i];
+            vertices[i].color = BLUE;
+        }
+        buffer->Unlock();
+        EXPECT_EQ(DrawTriangles(device, buffer), expected);
+        buffer->Release();
+    }
+    device->SetVertexDeclaration(nullptr);
+    declaration->Release();
 }

@@ -5,7 +5,7 @@
 
 // Buffers.
 
-GlBuffer::GlBuffer(UINT length, DWORD usage) : m_length(length), m_usage(usage)
+GlBuffer::GlBuffer(UINT length, DWORD usage) : m_length(length), m_usage(usage), m_contents(length, 0)
 {
     glCreateBuffers(1, &m_name);
     glNamedBufferData(m_name, length, nullptr, (usage & D3DUSAGE_DYNAMIC) ? GL_STREAM_DRAW : GL_STATIC_DRAW);
@@ -30,12 +30,14 @@ HRESULT GlBuffer::lock(UINT offset, UINT size, void** data, DWORD flags)
     }
     if (uint64_t(offset) + size > m_length)
         return D3DERR_INVALIDCALL;
-    m_lockData.assign(size, 0);
     m_lockOffset = offset;
     m_lockFlags = flags;
-    // Buffers that are not write-only hand out their current contents.
-    if (!(m_usage & D3DUSAGE_WRITEONLY) && !(flags & D3DLOCK_DISCARD) && size > 0)
-        glGetNamedBufferSubData(m_name, offset, size, m_lockData.data());
+    // Write-only or not, the bytes a caller leaves alone keep their contents; a discard
+    // hands out fresh memory.
+    if (flags & D3DLOCK_DISCARD)
+        m_lockData.assign(size, 0);
+    else
+        m_lockData.assign(m_contents.begin() + offset, m_contents.begin() + offset + size);
     m_locked = true;
     *data = m_lockData.empty() ? nullptr : m_lockData.data();
     if (!*data) {
@@ -56,8 +58,10 @@ HRESULT GlBuffer::unlock()
     if (m_lockFlags & D3DLOCK_DISCARD)
         glNamedBufferData(m_name, m_length, nullptr,
                           (m_usage & D3DUSAGE_DYNAMIC) ? GL_STREAM_DRAW : GL_STATIC_DRAW);
-    if (!m_lockData.empty())
+    if (!m_lockData.empty()) {
+        std::copy(m_lockData.begin(), m_lockData.end(), m_contents.begin() + m_lockOffset);
         glNamedBufferSubData(m_name, m_lockOffset, GLsizeiptr(m_lockData.size()), m_lockData.data());
+    }
     m_lockData.clear();
     m_lockData.shrink_to_fit();
     return D3D_OK;

@@ -7,7 +7,8 @@
 #include <vector>
 
 // A GL buffer with Direct3D's locks: a lock hands out memory of exactly the locked range,
-// and the unlock writes it into the buffer.
+// holding what the buffer holds there, and the unlock writes it into the buffer. The contents
+// are kept on our side as well, so that a lock never reads back from GL.
 class GlBuffer {
 public:
     GlBuffer(UINT length, DWORD usage);
@@ -25,6 +26,7 @@ private:
     UINT m_lockOffset = 0;
     DWORD m_lockFlags = 0;
     std::vector<uint8_t> m_lockData;
+    std::vector<uint8_t> m_contents;
 };
 
 class VertexBuffer : public DeviceChild<IDirect3DVertexBuffer9> {
