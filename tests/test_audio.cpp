@@ -1,6 +1,6 @@
 // The audio stand-in and the music stream over it. SDL's "disk" driver writes what was
 // played to a file, which the tests compare with the file's own decoding.
-#include "VDS_Player.h"
+#include "VDS_Music.h"
 #include "V3D_ExceptionBase.h"
 #include "bass.h"
 
@@ -369,7 +369,7 @@ TEST_F(AudioStandIn, MusicWithoutAStreamFailsToLoadAndStaysAtZero)
     } catch (const GeneralException& e) {
         EXPECT_EQ(std::string(e.what()),
                   "Enforcement 'm_handle != 0' failed with message 'Unable to create music stream' in "
-                  "file 'Main/VDS_Player.cpp'");
+                  "file 'Main/VDS_Music.cpp'");
     }
     EXPECT_EQ(music.getPosition(), 0.0f);
     EXPECT_THROW(music.play(), GeneralException);
