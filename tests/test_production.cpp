@@ -18,6 +18,12 @@ const char* const TITLE = "-[ RIDE THE SIGNAL (Party version) ]-";
 
 [[maybe_unused]] ::testing::Environment* const g_xvfb = ::testing::AddGlobalTestEnvironment(new ProductionEnvironment);
 
+double SecondsSinceWritten(const std::string& path)
+{
+    namespace fs = std::filesystem;
+    return std::chrono::duration<double>(fs::file_time_type::clock::now() - fs::last_write_time(path)).count();
+}
+
 TEST(ProductionTest, EscapeEndsTheRunEarlyWithCodeZero)
 {
     RunDirectoryCopy run(V3D_RUN_DIR);
@@ -92,6 +98,30 @@ TEST(ProductionTest, AMissingDataFileEndsWithTheMessageInTheLogAndAFailure)
             EXPECT_NE(log.find(text), std::string::npos) << text << "\n" << log;
         }
     }
+}
+
+// Keys pressed from the moment the window exists, while the production still loads and no
+// window has the keyboard focus, wait for the loop: each F1 gives a screenshot, and Escape
+// ends the run at once.
+TEST(ProductionTest, KeysPressedWhileLoadingWithoutFocusAreHandledWhenThePlayBegins)
+{
+    RunDirectoryCopy run(V3D_RUN_DIR);
+    ProductionProcess program;
+    ASSERT_TRUE(program.start(V3D_PRODUCTION, run.path()));
+    X11Session x;
+    ASSERT_TRUE(x.connected());
+    ASSERT_TRUE(x.findWindow(TITLE, 120)) << run.read("stderr.txt");
+    x.pressKeyUnfocused(XK_F1);
+    x.pressKeyUnfocused(XK_F1);
+    x.pressKeyUnfocused(XK_Escape);
+    ASSERT_TRUE(program.running());
+    ASSERT_FALSE(std::filesystem::exists(run.file("shot0.png"))) << "the keys came after the loading";
+
+    EXPECT_EQ(program.wait(300), 0) << run.read("stderr.txt");
+    ASSERT_TRUE(std::filesystem::exists(run.file("shot0.png"))) << run.read("log.txt");
+    ASSERT_TRUE(std::filesystem::exists(run.file("shot1.png"))) << run.read("log.txt");
+    EXPECT_FALSE(std::filesystem::exists(run.file("shot2.png")));
+    EXPECT_LT(SecondsSinceWritten(run.file("shot1.png")), 20) << "Escape waited for the end of the timeline";
 }
 
 }
