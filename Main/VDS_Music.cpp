@@ -44,6 +44,21 @@ float Music::getPosition()
     return float(BASS_ChannelBytes2Seconds(m_handle, position));
 }
 
+float Music::getLength()
+{
+    if (m_handle == 0)
+        return -1.0f;
+    const QWORD length = BASS_ChannelGetLength(m_handle, BASS_POS_BYTE);
+    if (int64_t(length) < 0)
+        return -1.0f;
+    return float(BASS_ChannelBytes2Seconds(m_handle, length));
+}
+
+bool Music::hasStopped()
+{
+    return BASS_ChannelIsActive(m_handle) == BASS_ACTIVE_STOPPED;
+}
+
 void Music::setPositionSource(PositionSource source)
 {
     m_positionSource = std::move(source);

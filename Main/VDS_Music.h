@@ -18,6 +18,10 @@ public:
     void setVolume(float volume);
     // Seconds of the stream that have been played; 0 without a stream.
     float getPosition();
+    // Seconds the whole stream lasts; negative without a stream or when the file does not tell.
+    float getLength();
+    // Not playing: before play, once played to its end, or without a stream.
+    bool hasStopped();
 
     // Test seam: while set, the position comes from here instead of the stream.
     using PositionSource = std::function<float()>;
