@@ -58,6 +58,23 @@ HWND FindWindow(Uint32 sdlId)
     return it == state().windows.end() ? nullptr : it->second.get();
 }
 
+// SDL names no window (id 0) while none holds its keyboard focus, as on an X server without a
+// window manager; the thread's only window is meant.
+HWND KeyWindow(Uint32 sdlId)
+{
+    if (sdlId != 0)
+        return FindWindow(sdlId);
+    HWND only = nullptr;
+    for (auto& entry : state().windows) {
+        if (entry.second->destroyed)
+            continue;
+        if (only)
+            return nullptr;
+        only = entry.second.get();
+    }
+    return only;
+}
+
 bool IsWindow(HWND window)
 {
     if (!window)
@@ -129,7 +146,7 @@ void Translate(const SDL_Event& event)
     switch (event.type) {
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
-        HWND window = FindWindow(event.key.windowID);
+        HWND window = KeyWindow(event.key.windowID);
         const WPARAM key = VirtualKey(event.key.keysym.sym);
         if (!window || !key)
             return;
@@ -356,9 +373,10 @@ int ReleaseDC(HWND, HDC dc)
     return dc ? 1 : 0;
 }
 
-BOOL TextOutA(HDC dc, int, int, LPCSTR text, int length)
+// Draws nothing (the GL back buffer owns the client area), so it must not report success.
+BOOL TextOutA(HDC, int, int, LPCSTR, int)
 {
-    return dc && (text || length == 0) ? TRUE : FALSE;
+    return FALSE;
 }
 
 HCURSOR SetCursor(HCURSOR cursor)
