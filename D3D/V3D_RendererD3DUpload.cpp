@@ -4,20 +4,15 @@
 
 #include "V3D_BufferManagerD3D.h"
 #include "V3D_ExceptionBase.h"
+#include "V3D_IndexFormat.h"
 #include "V3D_SubSurface.h"
 #include "V3D_Surface.h"
 #include "V3D_SurfaceD3D.h"
+#include "V3D_WeldSurface.h"
 
-#include <list>
-#include <utility>
 #include <vector>
 
 namespace Vantor3D {
-
-namespace {
-// Vertex numbers a 16-bit index can reach.
-const uint32_t kMaxIndexedVertices = 65536;
-}
 
 namespace {
 template <typename Buffer, typename Array> Buffer* Fill(Buffer* buffer, Array& array)
@@ -27,89 +22,14 @@ template <typename Buffer, typename Array> Buffer* Fill(Buffer* buffer, Array& a
     return buffer;
 }
 
-struct Welded {
-    IndexArray indices;
-    VertexArray positions;
-    NormalArray normals;
-    TangentArray tangents;
-    UVCoordArray uvs;
-    BlendWeightArray weights[8];
-    BlendIndexArray blendIndices[8];
-    bool active = false;
-};
-
-// Gives every distinct (position index, texture index) pair its own vertex.
-void Weld(Surface& surface, Welded& welded)
+// Welding renumbers the vertices; arrays kept in the old numbering would no longer fit.
+void RequireWeldable(Surface& surface)
 {
-    IndexArray& indices = surface.getIndices();
-    IndexArray& texIndices = surface.getTexIndices();
-    if (texIndices.isEmpty())
-        texIndices = indices;
-    V3D_ASSERT(indices.getSize() == texIndices.getSize());
-    V3D_ENFORCE(indices.getSize() == texIndices.getSize(), "Texture indices do not match the indices");
-    const uint32_t numVertices = surface.getNumVertices();
-    const uint32_t count = indices.getSize();
-    std::vector<std::list<std::pair<uint16_t, uint32_t>>> lists(numVertices);
-    for (uint32_t i = 0; i < count; ++i) {
-        V3D_ENFORCE(indices[i] < numVertices, "Index beyond the surface's vertices");
-        lists[indices[i]].push_front(std::make_pair(texIndices[i], i));
-    }
-    welded.indices = IndexArray(count);
-    std::vector<std::pair<uint16_t, uint16_t>> vertices;  // (old vertex, texture index)
-    for (uint32_t p = 0; p < numVertices; ++p) {
-        auto& list = lists[p];
-        while (!list.empty()) {
-            const uint16_t t = list.front().first;
-            V3D_ENFORCE(vertices.size() < kMaxIndexedVertices, "Welded surface has too many vertices for 16-bit indices");
-            const uint16_t n = uint16_t(vertices.size());
-            for (auto it = list.begin(); it != list.end();) {
-                if (it->first == t) {
-                    welded.indices[it->second] = n;
-                    it = list.erase(it);
-                } else {
-                    ++it;
-                }
-            }
-            vertices.push_back(std::make_pair(uint16_t(p), t));
-        }
-    }
-    const uint32_t k = uint32_t(vertices.size());
-    if (surface.hasVertices())
-        welded.positions = VertexArray(k);
-    if (surface.hasNormals())
-        welded.normals = NormalArray(k);
-    if (surface.hasTangents())
-        welded.tangents = TangentArray(k);
-    if (surface.hasUVCoords(0))
-        welded.uvs = UVCoordArray(k);
-    for (uint32_t c = 0; c < 8; ++c) {
-        if (surface.hasBlendWeights(c))
-            welded.weights[c] = BlendWeightArray(k);
-        if (surface.hasBlendIndices(c))
-            welded.blendIndices[c] = BlendIndexArray(k);
-    }
-    for (uint32_t n = 0; n < k; ++n) {
-        const uint16_t p = vertices[n].first;
-        const uint16_t t = vertices[n].second;
-        if (surface.hasVertices())
-            welded.positions[n] = surface.getVertices()[p];
-        if (surface.hasNormals())
-            welded.normals[n] = surface.getNormals()[p];
-        if (surface.hasTangents())
-            welded.tangents[n] = surface.getTangents()[p];
-        if (surface.hasUVCoords(0)) {
-            V3D_ENFORCE(t < surface.getUVCoords(0).getSize(), "Texture index beyond the texture coordinates");
-            welded.uvs[n] = surface.getUVCoords(0)[t];
-        }
-        for (uint32_t c = 0; c < 8; ++c) {
-            if (surface.hasBlendWeights(c))
-                welded.weights[c][n] = surface.getBlendWeights(c)[p];
-            if (surface.hasBlendIndices(c))
-                welded.blendIndices[c][n] = surface.getBlendIndices(c)[p];
-        }
-    }
-    welded.active = true;
-    surface.setNumUsedVertices(k);
+    if (surface.hasSubSurfaces())
+        V3D_THROW(GeneralException, "Texture indices cannot be combined with sub-surfaces");
+    for (uint32_t c = 1; c < 8; ++c)
+        if (surface.hasUVCoords(c))
+            V3D_THROW(GeneralException, "Texture indices cannot be combined with texture channels 1 to 7");
 }
 }
 
@@ -125,35 +45,28 @@ void RendererD3D::uploadSurface(Surface& surface)
         indexChannels += surface.hasBlendIndices(c) ? 1 : 0;
     }
 
-    Welded welded;
-    if (surface.hasTexIndices()) {
-        // Welding renumbers the vertices; arrays kept in the old numbering would no longer fit.
-        if (surface.hasSubSurfaces())
-            V3D_THROW(GeneralException, "Texture indices cannot be combined with sub-surfaces");
-        for (uint32_t c = 1; c < 8; ++c)
-            if (surface.hasUVCoords(c))
-                V3D_THROW(GeneralException, "Texture indices cannot be combined with texture channels 1 to 7");
-        Weld(surface, welded);
-    } else {
-        surface.setNumUsedVertices(surface.getNumVertices());
-    }
+    const bool weld = surface.hasTexIndices();
+    if (weld)
+        RequireWeldable(surface);
+    WeldedSurface welded = weld ? WeldSurface(surface) : WeldedSurface();
+    surface.setNumUsedVertices(weld ? welded.vertexCount : surface.getNumVertices());
     const uint32_t usedVertices = surface.getNumUsedVertices();
     V3D_ENFORCE(usedVertices <= kMaxIndexedVertices, "Surface has too many vertices for 16-bit indices");
 
-    IndexArray& indices = welded.active ? welded.indices : surface.getIndices();
-    VertexArray* positions = surface.hasVertices() ? (welded.active ? &welded.positions : &surface.getVertices()) : nullptr;
-    NormalArray* normals = surface.hasNormals() ? (welded.active ? &welded.normals : &surface.getNormals()) : nullptr;
-    TangentArray* tangents = surface.hasTangents() ? (welded.active ? &welded.tangents : &surface.getTangents()) : nullptr;
+    IndexArray& indices = weld ? welded.indices : surface.getIndices();
+    VertexArray* positions = surface.hasVertices() ? (weld ? &welded.positions : &surface.getVertices()) : nullptr;
+    NormalArray* normals = surface.hasNormals() ? (weld ? &welded.normals : &surface.getNormals()) : nullptr;
+    TangentArray* tangents = surface.hasTangents() ? (weld ? &welded.tangents : &surface.getTangents()) : nullptr;
     BinormalArray* binormals = surface.hasBinormals() ? &surface.getBinormals() : nullptr;
     TransVertexArray* transformed = surface.hasTransVertices() ? &surface.getTransVertices() : nullptr;
     UVCoordArray* uvs[8];
     BlendWeightArray* weights[8];
     BlendIndexArray* blendIndices[8];
     for (uint32_t c = 0; c < 8; ++c) {
-        uvs[c] = surface.hasUVCoords(c) ? ((c == 0 && welded.active) ? &welded.uvs : &surface.getUVCoords(c)) : nullptr;
-        weights[c] = surface.hasBlendWeights(c) ? (welded.active ? &welded.weights[c] : &surface.getBlendWeights(c)) : nullptr;
+        uvs[c] = surface.hasUVCoords(c) ? ((c == 0 && weld) ? &welded.uvCoords : &surface.getUVCoords(c)) : nullptr;
+        weights[c] = surface.hasBlendWeights(c) ? (weld ? &welded.blendWeights[c] : &surface.getBlendWeights(c)) : nullptr;
         blendIndices[c] =
-            surface.hasBlendIndices(c) ? (welded.active ? &welded.blendIndices[c] : &surface.getBlendIndices(c)) : nullptr;
+            surface.hasBlendIndices(c) ? (weld ? &welded.blendIndices[c] : &surface.getBlendIndices(c)) : nullptr;
     }
 
     SurfaceD3D* record = surfaceRecord(surface);
