@@ -146,6 +146,7 @@ private:
     static const ShaderSide FragmentSide;
     void setShaderVariable(const ShaderBase& shader, const Var& var, const ShaderSide& side);
     void setPassSamplers();
+    void setMaterialSamplers(Material* material);
     void setSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DWORD value, bool enforced, const char* message);
     void releaseShotSurfaces();
     // The surface's record, noted so that the renderer can detach it when it goes first.

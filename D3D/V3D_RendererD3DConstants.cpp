@@ -11,7 +11,6 @@
 #include "V3D_PointLight.h"
 #include "V3D_RenderPass.h"
 #include "V3D_ShaderConstantDecl.h"
-#include "V3D_TextureLayer.h"
 #include "V3D_VertexShaderD3D.h"
 
 namespace Vantor3D {
@@ -243,25 +242,7 @@ void RendererD3D::setLightVariables(Light* light)
 
 void RendererD3D::setMaterialVariables(Material* material)
 {
-    Ptr<FragmentShaderBase> shader = getFragmentShader();
-    const struct {
-        const std::string& name;
-        int map;
-    } samplers[] = {{SAMPLER_AMBIENTMAP, MAPTYPE_AMBIENT},
-                    {SAMPLER_DIFFUSEMAP, MAPTYPE_DIFFUSE},
-                    {SAMPLER_SPECULARMAP, MAPTYPE_SPECULAR},
-                    {SAMPLER_NORMALMAP, MAPTYPE_NORMAL},
-                    {SAMPLER_REFLECTIONMAP, MAPTYPE_REFLECTION}};
-    for (const auto& sampler : samplers) {
-        ShaderConstantDecl* decl = shader->findConstant(sampler.name);
-        if (!decl)
-            continue;
-        Ptr<TextureLayer> layer = material->getLayer(sampler.map);
-        if (!!layer)
-            setTextureLayer(DWORD(decl->getRegister()), *layer);
-        else
-            clearTexture(DWORD(decl->getRegister()));
-    }
+    setMaterialSamplers(material);
     setFragmentShaderConstant(SHADERCONST_KA, material->getAmbientColor());
     setFragmentShaderConstant(SHADERCONST_KD, material->getDiffuseColor());
     setFragmentShaderConstant(SHADERCONST_KS, material->getSpecularColor());

@@ -5,6 +5,7 @@
 #include "V3D_EngineBase.h"
 #include "V3D_ExceptionBase.h"
 #include "V3D_FragmentShaderD3D.h"
+#include "V3D_Material.h"
 #include "V3D_ShaderConstantDecl.h"
 #include "V3D_Texture2DD3D.h"
 #include "V3D_Texture3DD3D.h"
@@ -21,6 +22,29 @@ const std::string SAMPLER_NORMALMAP = "normalMap";
 const std::string SAMPLER_REFLECTIONMAP = "reflectionMap";
 const std::string SAMPLER_NORMALIZER = "normalizer";
 const std::string SAMPLER_ATTENUATIONMAP = "attenuationMap";
+
+void RendererD3D::setMaterialSamplers(Material* material)
+{
+    Ptr<FragmentShaderBase> shader = getFragmentShader();
+    const struct {
+        const std::string& name;
+        int map;
+    } samplers[] = {{SAMPLER_AMBIENTMAP, MAPTYPE_AMBIENT},
+                    {SAMPLER_DIFFUSEMAP, MAPTYPE_DIFFUSE},
+                    {SAMPLER_SPECULARMAP, MAPTYPE_SPECULAR},
+                    {SAMPLER_NORMALMAP, MAPTYPE_NORMAL},
+                    {SAMPLER_REFLECTIONMAP, MAPTYPE_REFLECTION}};
+    for (const auto& sampler : samplers) {
+        ShaderConstantDecl* decl = shader->findConstant(sampler.name);
+        if (!decl)
+            continue;
+        Ptr<TextureLayer> layer = material->getLayer(sampler.map);
+        if (!!layer)
+            setTextureLayer(DWORD(decl->getRegister()), *layer);
+        else
+            clearTexture(DWORD(decl->getRegister()));
+    }
+}
 
 void RendererD3D::setSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DWORD value, bool enforced,
                                   const char* message)
