@@ -200,6 +200,18 @@ TEST_F(RendererD3DTest, UnsupportedUploadsFailClearly)
         surface.createIndices();
         EXPECT_TRUE(ThrowsWith<GeneralException>([&] { m_renderer->uploadSurface(surface); }, "No vertices to upload"));
     }
+    {
+        // Welding makes five vertices of four; the binormals keep the surface's four.
+        Surface surface("binormals", 4, 6, SURFACETYPE_TRIANGLELIST);
+        Quad(surface, false);
+        surface.createBinormals();
+        surface.createTexIndices();
+        const uint16_t tex[] = {0, 1, 2, 3, 2, 3};
+        for (int i = 0; i < 6; ++i)
+            surface.getTexIndices()[i] = tex[i];
+        EXPECT_TRUE(ThrowsWith<GeneralException>([&] { m_renderer->uploadSurface(surface); },
+                                                 "Surface arrays are shorter than its vertices"));
+    }
 }
 
 TEST_F(RendererD3DTest, MappingTables)
