@@ -1,4 +1,5 @@
 #include "V3D_DeviceD3D.h"
+#include "DebugAssertions.h"
 #include "EngineTestAccess.h"
 #include "OffscreenDevice.h"
 #include "ShaderFiles.h"
@@ -179,9 +180,7 @@ TEST_F(HlslShader, ClassificationTable)
     SetDebugOutputSink([&](const std::string& text) { assertions += text.find("Assertion failed") != std::string::npos; });
     ReadConstantTable(&shader, &table);
     SetDebugOutputSink(nullptr);
-#ifdef V3D_DEBUG_ASSERTIONS
-    EXPECT_EQ(assertions, 3);  // f2, m3 and vb2 fail their conditions
-#endif
+    EXPECT_EQ(assertions, kDebugAssertions ? 3 : 0);  // f2, m3 and vb2 fail their conditions
     const struct {
         const char* name;
         VarType type;
