@@ -119,8 +119,8 @@ void TestImageRoundTrip()
     Ptr<Image> loaded = images.loadImage("../TestData/pattern.png");
     V3D_ENFORCE(loaded, "Unable to read the pattern back");
     // The pixel buffers are allocated for any type, so they may be read as words.
-    const uint32_t* buffer = reinterpret_cast<const uint32_t*>(loaded->getData());
-    const uint32_t* target = reinterpret_cast<const uint32_t*>(image->getData());
+    [[maybe_unused]] const uint32_t* buffer = reinterpret_cast<const uint32_t*>(loaded->getData());
+    [[maybe_unused]] const uint32_t* target = reinterpret_cast<const uint32_t*>(image->getData());
     const size_t count = size_t(std::min(image->getSize(), loaded->getSize())) / 4;
     for (size_t index = 0; index < count; ++index)
         V3D_ASSERT(buffer[index] == target[index]);

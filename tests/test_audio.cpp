@@ -322,6 +322,20 @@ TEST_F(AudioStandIn, OtherRatesAndChannelCountsAreConverted)
     EXPECT_GT(loud, mono.size());
 }
 
+namespace {
+// Waits until the stream's position reaches bytes; the clock only bounds the wait.
+QWORD WaitForPosition(HSTREAM stream, QWORD bytes)
+{
+    const Clock::time_point started = Clock::now();
+    QWORD position = BASS_ChannelGetPosition(stream);
+    while (position < bytes && Clock::now() - started < std::chrono::seconds(5)) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        position = BASS_ChannelGetPosition(stream);
+    }
+    return position;
+}
+}
+
 TEST_F(AudioStandIn, GlobalVolumeScalesWhatIsPlayedFromThenOn)
 {
     PlayToFile("audio_volume.raw");
@@ -329,22 +343,26 @@ TEST_F(AudioStandIn, GlobalVolumeScalesWhatIsPlayedFromThenOn)
     const HSTREAM stream = BASS_StreamCreateFile(FALSE, "tone_long.ogg", 0, 0, 0);
     ASSERT_NE(stream, 0u);
     ASSERT_TRUE(BASS_StreamPlay(stream, FALSE, 0));
-    std::this_thread::sleep_for(std::chrono::milliseconds(250));
-    ASSERT_TRUE(BASS_SetConfig(BASS_CONFIG_GVOL_STREAM, 30));
     const QWORD length = s_long.size() * 2;
-    const Clock::time_point waitStart = Clock::now();
-    while (BASS_ChannelGetPosition(stream) < length && Clock::now() - waitStart < std::chrono::seconds(5))
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    // The change is placed by the stream's own position, however late this thread runs.
+    const QWORD before = WaitForPosition(stream, length / 4);
+    ASSERT_TRUE(BASS_SetConfig(BASS_CONFIG_GVOL_STREAM, 30));
+    const QWORD after = BASS_ChannelGetPosition(stream);
+    WaitForPosition(stream, length);
     BASS_Free();
+    if (before >= length)
+        GTEST_SKIP() << "the tone had ended before this thread could change the volume";
 
     const std::vector<int16_t> played = PlayedFrom("audio_volume.raw", s_long, 100);
     ASSERT_GE(played.size(), s_long.size());
     size_t change = 0;
     while (change < s_long.size() && played[change] == s_long[change])
         ++change;
-    // The change falls between two output buffers, well inside the tone.
-    EXPECT_GT(change, s_long.size() / 8);
-    EXPECT_LT(change, s_long.size() * 7 / 8);
+    // What had sounded keeps its volume; the change falls between two output buffers, at the
+    // latest after the two handed out but not yet heard.
+    EXPECT_GE(change, before / 2);
+    EXPECT_LE(change, after / 2 + 2 * BUFFER_SAMPLES);
+    EXPECT_LT(change, s_long.size());
     EXPECT_EQ(change % BUFFER_SAMPLES, 0u);
     for (size_t i = change; i < s_long.size(); ++i)
         ASSERT_EQ(played[i], Scaled(s_long[i], 30)) << "sample " << i;
