@@ -418,7 +418,12 @@ void Scene::save(const std::string& fileName)
 void Scene::load(const std::string& fileName)
 {
     std::ifstream file(fileName);
-    Deserializer deserializer(file);
+    load(file);
+}
+
+void Scene::load(std::istream& stream)
+{
+    Deserializer deserializer(stream);
     if (deserializer.beginElement("SCENE")) {
         deserialize(deserializer);
         deserializer.endElement();

@@ -7,6 +7,7 @@
 #include "V3D_SharedObject.h"
 
 #include <cstdint>
+#include <iosfwd>
 #include <string>
 #include <vector>
 
@@ -106,6 +107,8 @@ public:
     // Models write their ".surf" files next to the scene file.
     void save(const std::string& fileName);
     void load(const std::string& fileName);
+    // The scene's XML from a stream; models still find their ".surf" files by the scene's path.
+    void load(std::istream& stream);
     void serialize(Serializer& serializer);
     void deserialize(Deserializer& deserializer);
     void setPath(const Path& path) { m_path = path; }

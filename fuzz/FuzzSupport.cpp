@@ -8,18 +8,37 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <unistd.h>
 
 namespace Fuzz {
 
+namespace {
+
+std::string g_scratch;
+
+void RemoveScratchDirectory()
+{
+    std::error_code ignored;
+    std::filesystem::remove_all(g_scratch, ignored);
+}
+
+}
+
 void EnterScratchDirectory()
 {
-    char dir[] = "/tmp/v3d-fuzz-XXXXXX";
-    if (!mkdtemp(dir) || chdir(dir) != 0) {
+    // Memory-backed where the system has it: files written per input cost no disk writes.
+    std::error_code ignored;
+    const char* root = std::filesystem::is_directory("/dev/shm", ignored) ? "/dev/shm" : "/tmp";
+    std::string dir = std::string(root) + "/v3d-fuzz-XXXXXX";
+    // The engine made for each input logs every line with a flush; none of it is read here.
+    if (!mkdtemp(dir.data()) || chdir(dir.c_str()) != 0 || symlink("/dev/null", "log.txt") != 0) {
         std::perror("scratch directory");
         std::abort();
     }
+    g_scratch = dir;
+    std::atexit(RemoveScratchDirectory);
 }
 
 Engine::Engine()

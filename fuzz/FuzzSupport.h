@@ -9,7 +9,7 @@
 
 namespace Fuzz {
 
-// Moves into a fresh scratch directory once per process.
+// Moves into a fresh scratch directory once per process, removed when the process exits.
 void EnterScratchDirectory();
 
 // A type-0 engine with a plain factory, texture manager and shader manager installed.

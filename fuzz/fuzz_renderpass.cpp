@@ -1,8 +1,12 @@
-// The render-pass reader, through the factory's loader on a file holding the input.
+// The render-pass reader on an in-memory stream, through the factory's pass as its loader
+// makes it.
 #include "FuzzSupport.h"
 #include "V3D_EngineBase.h"
 #include "V3D_Factory.h"
 #include "V3D_RenderPass.h"
+#include "V3D_Serialization.h"
+
+#include <sstream>
 
 using namespace Vantor3D;
 
@@ -14,8 +18,12 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    Fuzz::WriteFile("pass.xml", data, size);
     Fuzz::Engine engine;
-    Fuzz::Refusable([] { GetFactory()->loadRenderPass("pass.xml"); });
+    Fuzz::Refusable([&] {
+        std::istringstream in(std::string(reinterpret_cast<const char*>(data), size));
+        Ptr<RenderPass> pass = GetFactory()->createRenderPass("");
+        Deserializer deserializer(in);
+        deserializer.readObject("PASS", *pass);
+    });
     return 0;
 }

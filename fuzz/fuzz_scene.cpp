@@ -1,5 +1,5 @@
-// The scene reader on a directory laid out here: the input as "scene/scene.xml" beside the
-// side file of a model named "box".
+// The scene reader on an in-memory stream, for a scene named as if loaded from
+// "scene/scene.xml": its models find the side file of a model named "box" in "scene".
 #include "FuzzSupport.h"
 #include "FuzzInputs.h"
 #include "V3D_EngineBase.h"
@@ -7,6 +7,7 @@
 #include "V3D_Scene.h"
 
 #include <cstdlib>
+#include <sstream>
 #include <sys/stat.h>
 
 using namespace Vantor3D;
@@ -22,8 +23,12 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    Fuzz::WriteFile("scene/scene.xml", data, size);
     Fuzz::Engine engine;
-    Fuzz::Refusable([] { GetFactory()->loadScene("scene/scene.xml"); });
+    Fuzz::Refusable([&] {
+        std::istringstream in(std::string(reinterpret_cast<const char*>(data), size));
+        Ptr<Scene> scene = GetFactory()->createScene("scene/scene.xml");
+        scene->setPath(Path("scene"));
+        scene->load(in);
+    });
     return 0;
 }
