@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <set>
@@ -330,7 +331,7 @@ int Red(uint32_t p) { return Channel(p, 16); }
 int Green(uint32_t p) { return Channel(p, 8); }
 int Blue(uint32_t p) { return Channel(p, 0); }
 
-// Keeps what a test drew, for looking at it.
+// Keeps what a test drew in the build's pictures folder, for looking at it.
 void SavePicture(OffscreenDevice& device, const std::string& name)
 {
     const std::vector<uint32_t> pixels = device.readTarget();
@@ -341,7 +342,8 @@ void SavePicture(OffscreenDevice& device, const std::string& name)
         rgba.push_back(uint8_t(Blue(p)));
         rgba.push_back(255);
     }
-    WriteFile("shader_" + name + ".png",
+    std::filesystem::create_directories(V3D_PICTURE_DIR);
+    WriteFile(std::string(V3D_PICTURE_DIR) + "/shader_" + name + ".png",
               EncodePNG(int(device.width()), int(device.height()), PNGOptions(PNG_COLOR_TYPE_RGBA), rgba));
 }
 

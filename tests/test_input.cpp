@@ -1,6 +1,5 @@
 // Joysticks through the DirectInput stand-in, driven by an SDL virtual joystick.
 #include "EngineTestAccess.h"
-#include "ScratchEnvironment.h"
 #include "ImageFixtures.h"
 #include "V3D_InputManagerD3D.h"
 #include "V3D_JoystickDeviceDX.h"
@@ -15,9 +14,6 @@ using namespace Vantor3D;
 using Fixtures::ReadFile;
 
 namespace {
-
-// This program's "log.txt" lives in a directory of its own.
-const auto* const g_ownDirectory = ::testing::AddGlobalTestEnvironment(new ScratchEnvironment("v3d_input"));
 
 struct Received {
     std::vector<InputEvent> events;

@@ -1,6 +1,5 @@
 // The render window and its window procedure, in a real window on a private Xvfb server.
 #include "EngineTestAccess.h"
-#include "ScratchEnvironment.h"
 #include "SdlWindow.h"
 #include "V3D_RenderWindowWin32.h"
 #include "V3D_RendererBase.h"
@@ -16,9 +15,7 @@ using namespace Vantor3D;
 
 namespace {
 
-// Each run in a scratch folder of its own, under an X server of its own.
-[[maybe_unused]] ::testing::Environment* const g_scratch =
-    ::testing::AddGlobalTestEnvironment(new ScratchEnvironment("v3d_render_window"));
+// Under an X server of its own.
 [[maybe_unused]] ::testing::Environment* const g_xvfb = ::testing::AddGlobalTestEnvironment(new XvfbEnvironment);
 
 class ScreenshotRenderer : public RendererBase {

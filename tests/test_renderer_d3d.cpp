@@ -488,7 +488,9 @@ protected:
             *out++ = uint8_t(pixel >> 8);
             *out++ = uint8_t(pixel);
         }
-        ImageManager::getInstance().writeImage(image, name);
+        // Kept in the build's pictures folder, for looking at it.
+        fs::create_directories(V3D_PICTURE_DIR);
+        ImageManager::getInstance().writeImage(image, std::string(V3D_PICTURE_DIR) + "/" + name);
     }
 
     Ptr<Scene> m_scene;

@@ -1,6 +1,5 @@
 // Direct3D textures and the Direct3D factory, uploaded to the offscreen device and read back.
 #include "EngineTestAccess.h"
-#include "ScratchEnvironment.h"
 #include "ExpectThrow.h"
 #include "ImageFixtures.h"
 #include "OffscreenDevice.h"
@@ -23,8 +22,6 @@ using namespace Vantor3D;
 using Fixtures::ReadFile;
 
 namespace {
-
-const auto* const g_ownDirectory = ::testing::AddGlobalTestEnvironment(new ScratchEnvironment("v3d_textures_d3d"));
 
 size_t Count(const std::string& text, const std::string& part)
 {
