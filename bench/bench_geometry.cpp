@@ -8,7 +8,6 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <fstream>
 #include <malloc.h>
 #include <string>
@@ -69,11 +68,6 @@ SphereSize SizeFor(int64_t vertices)
 // in the side file or in one material's sub-surface.
 std::string WriteModel(bool inSubSurface)
 {
-    static std::string dir;
-    if (dir.empty()) {
-        char pattern[] = "/tmp/v3d_bench_geometry_XXXXXX";
-        dir = std::string(mkdtemp(pattern)) + "/";
-    }
     Ptr<TriangleList> sphere = MakeSphere(256, 128);
     sphere->prepare();
     if (inSubSurface) {
@@ -82,9 +76,9 @@ std::string WriteModel(bool inSubSurface)
         sub->getIndices() = sphere->getIndices();
         sphere->getIndices().clear();
     }
-    const std::string scene = dir + (inSubSurface ? "sub.xml" : "scene.xml");
+    const std::string scene = inSubSurface ? "sub.xml" : "scene.xml";
     {
-        std::ofstream out(dir + (inSubSurface ? "SphereSub.surf" : "Sphere01.surf"), std::ios::binary);
+        std::ofstream out(inSubSurface ? "SphereSub.surf" : "Sphere01.surf", std::ios::binary);
         BinSerializer serializer(out);
         serializer.writeChunk(SURFACECHUNK_SURFACE, *sphere);
     }

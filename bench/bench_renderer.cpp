@@ -27,11 +27,9 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
-#include <unistd.h>
 
 using namespace Vantor3D;
 
@@ -65,7 +63,7 @@ public:
     Production(UINT width, UINT height)
     {
         m_offscreen.reset(new OffscreenRenderer(
-            fs::temp_directory_path() / ("bench_renderer_" + std::to_string(getpid())), width, height));
+            fs::current_path() / "renderer", width, height));
         m_renderer = m_offscreen->renderer();
         EngineTestAccess::setFactory(new FactoryD3D());
         EngineTestAccess::setTextureManager(new TextureManager());

@@ -13,22 +13,17 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <unistd.h>
 
 using namespace Vantor3D;
 
 namespace {
 
-// One engine for the whole program, writing its log into a scratch directory.
+// One engine for the whole program, writing its log into the program's scratch directory.
 void EnsureEngine()
 {
     static bool created = false;
     if (created)
         return;
-    char dir[] = "/tmp/v3d_bench_scene_XXXXXX";
-    if (!mkdtemp(dir) || chdir(dir) != 0)
-        std::abort();
     EngineBase::Create("BENCH", 0);
     GetEngine().initialize();
     EngineTestAccess::setTextureManager(new TextureManager);
