@@ -69,6 +69,9 @@ template <typename T, typename Interface, typename Derived> void BufferD3D<T, In
 template <typename T, typename Interface, typename Derived>
 void BufferD3D<T, Interface, Derived>::write(const T* data, UINT count)
 {
+    // A lock of size 0 would take the whole buffer; an empty array has nothing to write.
+    if (count == 0)
+        return;
     UINT start = 0;
     if (T* buffer = static_cast<Derived*>(this)->lock(count, start))
         std::memcpy(buffer, data, count * sizeof(T));
