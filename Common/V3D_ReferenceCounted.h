@@ -19,6 +19,12 @@ public:
     }
 
     // The object goes with the last strong hold, the counter with the last hold of any kind.
+    // GCC 12, inlining two handles' releases, cannot see that the counts keep the counter
+    // alive for the second and warns of a use after free in optimised builds.
+#if defined(__GNUC__) && !defined(__clang__) && __GNUC__ >= 12
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wuse-after-free"
+#endif
     void release()
     {
         --m_strongCount;
@@ -28,6 +34,9 @@ public:
         if (m_totalCount <= 0)
             deleteSelf();
     }
+#if defined(__GNUC__) && !defined(__clang__) && __GNUC__ >= 12
+#pragma GCC diagnostic pop
+#endif
 
     void addWeakRef() { ++m_totalCount; }
 

@@ -2,7 +2,12 @@
 #include "V3D_Assert.h"
 #include "d3d9.h"
 
+#include <cstdint>
+
 namespace Vantor3D {
+
+// Vertex numbers a 16-bit index can reach.
+const uint32_t kMaxIndexedVertices = 65536;
 
 // The device's index format for an element of that size.
 template <typename T> D3DFORMAT IndexFormat()

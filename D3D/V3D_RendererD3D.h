@@ -1,6 +1,10 @@
 #pragma once
 // The Direct3D 9 renderer: owns the device and draws a frame as an ambient pass followed,
-// per visible light, by a stencil shadow pass and an additive lighting pass.
+// per visible light, by a stencil shadow pass and an additive lighting pass. The members are
+// defined by concern: V3D_RendererD3D.cpp (device, frame, passes, render states),
+// ...Upload.cpp (surface buffers), ...Draw.cpp (streams and draws), ...Constants.cpp,
+// ...Samplers.cpp and ...Shot.cpp (screenshots).
+#include "V3D_D3DEnumMapping.h"
 #include "V3D_Math.h"
 #include "V3D_RendererBase.h"
 #include "V3D_Var.h"
@@ -28,15 +32,6 @@ enum RenderPhase : int32_t {
     PHASE_LIGHTING = 2,
     PHASE_NONE = 3,
 };
-
-D3DBLEND GetD3DBlend(int32_t factor);
-D3DSTENCILOP GetD3DStencilOp(int32_t operation);
-D3DCMPFUNC GetD3DCompareFunc(int32_t function);
-D3DCULL GetD3DCullMode(int32_t mode);
-D3DFILLMODE GetD3DFillMode(int32_t mode);
-D3DPRIMITIVETYPE GetD3DPrimitiveType(int32_t surfaceType);
-D3DTEXTUREFILTERTYPE GetD3DTextureFilter(uint32_t filter);
-D3DTEXTUREADDRESS GetD3DTextureAddress(uint32_t mode);
 
 // The automatic shader inputs, set only where a shader declares them.
 extern const std::string SHADERCONST_PROJVIEWTRANSFORM;
@@ -151,6 +146,7 @@ private:
     static const ShaderSide FragmentSide;
     void setShaderVariable(const ShaderBase& shader, const Var& var, const ShaderSide& side);
     void setPassSamplers();
+    void setMaterialSamplers(Material* material);
     void setSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DWORD value, bool enforced, const char* message);
     void releaseShotSurfaces();
     // The surface's record, noted so that the renderer can detach it when it goes first.

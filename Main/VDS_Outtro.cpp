@@ -52,7 +52,7 @@ void Outtro::sync(unsigned char code, float time)
 void Outtro::update(float time)
 {
     // Posted again every frame until the message loop takes it.
-    if (time > 6)
+    if (hasRunItsCourse(time))
         PostQuitMessage(0);
     if (time > 3)
         m_blur->setScale(time - 3);

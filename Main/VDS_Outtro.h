@@ -20,6 +20,8 @@ public:
     ~Outtro() override;
 
     void update(float time) override;
+    // Whether the effect, this many seconds after its start, asks the program to quit.
+    static bool hasRunItsCourse(float time) { return time > 6; }
     // A cue 4 speeds the Solar picture up to full speed over the next two seconds.
     void sync(unsigned char code, float time) override;
 

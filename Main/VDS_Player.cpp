@@ -3,56 +3,11 @@
 #include "VDS_Effect.h"
 #include "VDS_EffectLayer.h"
 #include "V3D_DeletePointer.h"
-#include "V3D_ExceptionBase.h"
-#include "bass.h"
 
 #include <algorithm>
 #include <cstring>
-#include <utility>
 
 namespace Vantor3D {
-
-Music::Music() : m_handle(0) {}
-
-Music::~Music()
-{
-    BASS_Free();
-}
-
-void Music::load(const char* fileName)
-{
-    BASS_Init(1, 44100, 0, nullptr, nullptr);
-    m_handle = BASS_StreamCreateFile(FALSE, fileName, 0, 0, 0x40000);
-    V3D_ENFORCE(m_handle != 0, "Unable to create music stream");
-}
-
-void Music::play()
-{
-    V3D_ENFORCE(BASS_StreamPlay(m_handle, FALSE, 0), "Unable to play music stream");
-}
-
-void Music::setVolume(float volume)
-{
-    const DWORD value = DWORD(volume * 100.0);
-    V3D_ENFORCE(BASS_SetConfig(BASS_CONFIG_GVOL_STREAM, value), "Unable to set music volume");
-}
-
-float Music::getPosition()
-{
-    if (m_positionSource)
-        return m_positionSource();
-    if (m_handle == 0)
-        return 0.0f;
-    QWORD position = BASS_ChannelGetPosition(m_handle);
-    if (int64_t(position) < 0)
-        position = 0;
-    return float(BASS_ChannelBytes2Seconds(m_handle, position));
-}
-
-void Music::setPositionSource(PositionSource source)
-{
-    m_positionSource = std::move(source);
-}
 
 Player& Player::getInstance()
 {

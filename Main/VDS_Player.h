@@ -1,38 +1,14 @@
 #pragma once
-// The music stream and the player: the timeline's clock, its effects and its layers.
+// The player: the timeline's clock, its effects and its layers.
+#include "VDS_Music.h"
 #include "V3D_ScopedPtr.h"
 
-#include <cstdint>
-#include <functional>
 #include <vector>
 
 namespace Vantor3D {
 
 class Effect;
 class EffectLayer;
-
-class Music {
-public:
-    Music();
-    Music(const Music&) = delete;
-    Music& operator=(const Music&) = delete;
-    ~Music();
-
-    void load(const char* fileName);
-    void play();
-    // 0 to 1.
-    void setVolume(float volume);
-    // Seconds of the stream that have been played; 0 without a stream.
-    float getPosition();
-
-    // Test seam: while set, the position comes from here instead of the stream.
-    using PositionSource = std::function<float()>;
-    void setPositionSource(PositionSource source);
-
-private:
-    uint32_t m_handle;  // 0: no stream
-    PositionSource m_positionSource;
-};
 
 class Player {
 public:

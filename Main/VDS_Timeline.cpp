@@ -2,10 +2,26 @@
 
 #include "VDS_CueList.h"
 #include "VDS_EffectLayer.h"
+#include "VDS_Outtro.h"
 #include "VDS_Player.h"
+#include "V3D_ExceptionBase.h"
 
 using Vantor3D::EffectLayer;
+using Vantor3D::Music;
+using Vantor3D::Outtro;
 using Vantor3D::Player;
+
+namespace {
+
+constexpr float OUTTRO_START = 136.1f;
+
+bool MusicCarriesTheTimeline(float seconds)
+{
+    // The closing effect starts no earlier than its place and counts from its start.
+    return Outtro::hasRunItsCourse(seconds - OUTTRO_START);
+}
+
+}
 
 void LayOutTimeline()
 {
@@ -29,5 +45,12 @@ void LayOutTimeline()
     layer->addEffect("Greeble", 54.479f, 81.73f);
     layer->addEffect("IetsMinderBot", 81.731f, 5027.0f);
     layer->addEffect("Spikes", 108.96f, 27.0f);
-    layer->addEffect("Outtro", 136.1f, 6.0f);
+    layer->addEffect("Outtro", OUTTRO_START, 6.0f);
+}
+
+void EnsureMusicLastsTheTimeline(Music& music)
+{
+    const float length = music.getLength();
+    const bool lengthUnknown = length < 0;
+    V3D_ENFORCE(lengthUnknown || MusicCarriesTheTimeline(length), "The music ends before the production does");
 }

@@ -64,6 +64,7 @@ protected:
 class IndexArray : public ElementArray<uint16_t> {
 public:
     explicit IndexArray(uint32_t size = 0) : ElementArray(size) {}
+    IndexArray(const IndexArray& other) = default;
     IndexArray& operator=(const IndexArray& other);
 
     void clear() { m_elements.clear(); }

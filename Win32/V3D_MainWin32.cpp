@@ -119,8 +119,8 @@ void TestImageRoundTrip()
     Ptr<Image> loaded = images.loadImage("../TestData/pattern.png");
     V3D_ENFORCE(loaded, "Unable to read the pattern back");
     // The pixel buffers are allocated for any type, so they may be read as words.
-    const uint32_t* buffer = reinterpret_cast<const uint32_t*>(loaded->getData());
-    const uint32_t* target = reinterpret_cast<const uint32_t*>(image->getData());
+    [[maybe_unused]] const uint32_t* buffer = reinterpret_cast<const uint32_t*>(loaded->getData());
+    [[maybe_unused]] const uint32_t* target = reinterpret_cast<const uint32_t*>(image->getData());
     const size_t count = size_t(std::min(image->getSize(), loaded->getSize())) / 4;
     for (size_t index = 0; index < count; ++index)
         V3D_ASSERT(buffer[index] == target[index]);
@@ -153,10 +153,23 @@ namespace {
 void StartEngine()
 {
     EngineBase::Create("VANTOR", 1);
-    Player::getInstance().getMusic().load("track.ogg");
+    Music& music = Player::getInstance().getMusic();
+    music.load("track.ogg");
+    EnsureMusicLastsTheTimeline(music);
     ImageManager& images = ImageManager::getInstance();
     images.addSearchPath(Path("./textures", '/'));
     images.addSearchPath(Path("./maps", '/'));
+}
+
+// Called after an update that saw the music's last position: nothing moves any more, so a
+// run that has not been asked to quit by now (in this turn's message or one waiting) would
+// wait for ever.
+void EnsureAQuitIsAsked(const MSG& taken)
+{
+    MSG waiting;
+    const bool quitAsked =
+        taken.message == WM_QUIT || PeekMessageA(&waiting, nullptr, WM_QUIT, WM_QUIT, PM_NOREMOVE) != FALSE;
+    V3D_ENFORCE(quitAsked, "The music stopped before the end of the production");
 }
 
 // From engine initialisation to the end of the loop. The effects are locals, so an exception
@@ -217,7 +230,11 @@ void Play(MSG& message)
             TranslateMessage(&message);
             DispatchMessageA(&message);
         }
+        // Asked before the update, so that the update has seen the last position.
+        const bool musicStopped = player.getMusic().hasStopped();
         player.update();
+        if (musicStopped)
+            EnsureAQuitIsAsked(message);
         renderer->present();
         renderer->clear();
         SetCursor(nullptr);

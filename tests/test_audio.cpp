@@ -1,6 +1,6 @@
 // The audio stand-in and the music stream over it. SDL's "disk" driver writes what was
 // played to a file, which the tests compare with the file's own decoding.
-#include "VDS_Player.h"
+#include "VDS_Music.h"
 #include "V3D_ExceptionBase.h"
 #include "bass.h"
 
@@ -216,6 +216,84 @@ TEST_F(AudioStandIn, PositionFollowsWhatIsPlayedAndReachesTheLength)
         ASSERT_EQ(played[i], 0) << "after the end only silence, at sample " << i;
 }
 
+namespace {
+
+// Removes the files when the test ends, failed or not.
+struct RemovedAtEnd {
+    std::vector<std::string> names;
+    ~RemovedAtEnd()
+    {
+        for (const std::string& name : names)
+            std::remove(name.c_str());
+    }
+};
+
+// The whole pages of a file's first part and its last two pages, as when the middle of a file
+// is lost: the end still tells the whole length, the stream plays much less.
+void CutOutTheMiddle(const std::string& from, const std::string& to, double keptPart)
+{
+    std::ifstream in(from, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const size_t keptEnd = bytes.find("OggS", size_t(double(bytes.size()) * keptPart));
+    const size_t lastPages = bytes.rfind("OggS", bytes.rfind("OggS") - 1);
+    ASSERT_NE(keptEnd, std::string::npos);
+    ASSERT_LT(keptEnd, lastPages);
+    const std::string cut = bytes.substr(0, keptEnd) + bytes.substr(lastPages);
+    std::ofstream(to, std::ios::binary).write(cut.data(), std::streamsize(cut.size()));
+}
+
+}
+
+// The player tells music that has ended by these two: the length where the file tells it, and
+// the stream stopping once all of it has been played, with a device behind it or without.
+TEST_F(AudioStandIn, AStreamStopsOnceAllOfItHasBeenPlayed)
+{
+    const RemovedAtEnd made{{"tone_whole.ogg", "tone_cut.ogg", "audio_stop.raw"}};
+    EncodeTone("tone_whole.ogg", 8.0);
+    CutOutTheMiddle("tone_whole.ogg", "tone_cut.ogg", 0.2);
+    const struct {
+        const char* driver;
+        const char* file;
+    } cases[] = {
+        {"disk", "tone_short.ogg"},
+        {"disk", "tone_cut.ogg"},
+        {"no-such-driver", "tone_short.ogg"},
+        {"no-such-driver", "tone_cut.ogg"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.driver) + " " + c.file);
+        const bool whole = std::strcmp(c.file, "tone_short.ogg") == 0;
+        PlayToFile("audio_stop.raw");
+        setenv("SDL_AUDIODRIVER", c.driver, 1);
+        ASSERT_TRUE(BASS_Init(1, 44100, 0, nullptr, nullptr));
+        const HSTREAM stream = BASS_StreamCreateFile(FALSE, c.file, 0, 0, 0x40000);
+        ASSERT_NE(stream, 0u);
+        const QWORD length = BASS_ChannelGetLength(stream, BASS_POS_BYTE);
+        if (whole) {
+            EXPECT_EQ(length, s_short.size() * 2);
+        }
+        EXPECT_EQ(BASS_ChannelGetLength(stream, BASS_POS_BYTE + 1), QWORD(-1)) << "only bytes are offered";
+        EXPECT_EQ(BASS_ChannelIsActive(stream), BASS_ACTIVE_STOPPED) << "not yet playing";
+
+        ASSERT_TRUE(BASS_StreamPlay(stream, FALSE, 0));
+        EXPECT_EQ(BASS_ChannelIsActive(stream), BASS_ACTIVE_PLAYING);
+        const Clock::time_point started = Clock::now();
+        while (BASS_ChannelIsActive(stream) == BASS_ACTIVE_PLAYING && Clock::now() - started < std::chrono::seconds(8))
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        const QWORD end = BASS_ChannelGetPosition(stream);
+        ASSERT_EQ(BASS_ChannelIsActive(stream), BASS_ACTIVE_STOPPED);
+        if (whole) {
+            EXPECT_EQ(end, length) << "stopped with all of it played";
+        } else {
+            EXPECT_LT(end, length) << "stopped where the sound ends, short of the length the file tells";
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(60));
+        EXPECT_EQ(BASS_ChannelIsActive(stream), BASS_ACTIVE_STOPPED) << "a stopped stream stays stopped";
+        EXPECT_EQ(BASS_ChannelGetPosition(stream), end);
+        BASS_Free();
+    }
+}
+
 TEST_F(AudioStandIn, OtherRatesAndChannelCountsAreConverted)
 {
     EncodeTone("tone_mono.ogg", 0.3, 22050, 1);
@@ -244,6 +322,20 @@ TEST_F(AudioStandIn, OtherRatesAndChannelCountsAreConverted)
     EXPECT_GT(loud, mono.size());
 }
 
+namespace {
+// Waits until the stream's position reaches bytes; the clock only bounds the wait.
+QWORD WaitForPosition(HSTREAM stream, QWORD bytes)
+{
+    const Clock::time_point started = Clock::now();
+    QWORD position = BASS_ChannelGetPosition(stream);
+    while (position < bytes && Clock::now() - started < std::chrono::seconds(5)) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        position = BASS_ChannelGetPosition(stream);
+    }
+    return position;
+}
+}
+
 TEST_F(AudioStandIn, GlobalVolumeScalesWhatIsPlayedFromThenOn)
 {
     PlayToFile("audio_volume.raw");
@@ -251,22 +343,26 @@ TEST_F(AudioStandIn, GlobalVolumeScalesWhatIsPlayedFromThenOn)
     const HSTREAM stream = BASS_StreamCreateFile(FALSE, "tone_long.ogg", 0, 0, 0);
     ASSERT_NE(stream, 0u);
     ASSERT_TRUE(BASS_StreamPlay(stream, FALSE, 0));
-    std::this_thread::sleep_for(std::chrono::milliseconds(250));
-    ASSERT_TRUE(BASS_SetConfig(BASS_CONFIG_GVOL_STREAM, 30));
     const QWORD length = s_long.size() * 2;
-    const Clock::time_point waitStart = Clock::now();
-    while (BASS_ChannelGetPosition(stream) < length && Clock::now() - waitStart < std::chrono::seconds(5))
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    // The change is placed by the stream's own position, however late this thread runs.
+    const QWORD before = WaitForPosition(stream, length / 4);
+    ASSERT_TRUE(BASS_SetConfig(BASS_CONFIG_GVOL_STREAM, 30));
+    const QWORD after = BASS_ChannelGetPosition(stream);
+    WaitForPosition(stream, length);
     BASS_Free();
+    if (before >= length)
+        GTEST_SKIP() << "the tone had ended before this thread could change the volume";
 
     const std::vector<int16_t> played = PlayedFrom("audio_volume.raw", s_long, 100);
     ASSERT_GE(played.size(), s_long.size());
     size_t change = 0;
     while (change < s_long.size() && played[change] == s_long[change])
         ++change;
-    // The change falls between two output buffers, well inside the tone.
-    EXPECT_GT(change, s_long.size() / 8);
-    EXPECT_LT(change, s_long.size() * 7 / 8);
+    // What had sounded keeps its volume; the change falls between two output buffers, at the
+    // latest after the two handed out but not yet heard.
+    EXPECT_GE(change, before / 2);
+    EXPECT_LE(change, after / 2 + 2 * BUFFER_SAMPLES);
+    EXPECT_LT(change, s_long.size());
     EXPECT_EQ(change % BUFFER_SAMPLES, 0u);
     for (size_t i = change; i < s_long.size(); ++i)
         ASSERT_EQ(played[i], Scaled(s_long[i], 30)) << "sample " << i;
@@ -322,6 +418,8 @@ TEST_F(AudioStandIn, BadFilesAndRefusedCallsGiveTheirFailureValues)
 
     EXPECT_FALSE(BASS_StreamPlay(12345, FALSE, 0));
     EXPECT_EQ(BASS_ChannelGetPosition(12345), QWORD(-1));
+    EXPECT_EQ(BASS_ChannelGetLength(12345, BASS_POS_BYTE), QWORD(-1));
+    EXPECT_EQ(BASS_ChannelIsActive(12345), BASS_ACTIVE_STOPPED);
     EXPECT_LT(BASS_ChannelBytes2Seconds(12345, 4), 0.0);
     EXPECT_FALSE(BASS_SetConfig(BASS_CONFIG_GVOL_STREAM, 101));
     EXPECT_FALSE(BASS_SetConfig(BASS_CONFIG_GVOL_STREAM + 1, 50));
@@ -358,18 +456,40 @@ TEST_F(AudioStandIn, MusicVolumeIsTruncatedToWholePercent)
     }
 }
 
+TEST_F(AudioStandIn, MusicTellsItsLengthAndThatItHasStopped)
+{
+    const RemovedAtEnd made{{"audio_music_stop.raw"}};
+    PlayToFile("audio_music_stop.raw");
+    {
+        Music music;
+        music.load("tone_short.ogg");
+        const float length = float(double(s_short.size() / CHANNELS) / RATE);
+        EXPECT_EQ(music.getLength(), length);
+        EXPECT_TRUE(music.hasStopped()) << "before play";
+        music.play();
+        EXPECT_FALSE(music.hasStopped());
+        const Clock::time_point started = Clock::now();
+        while (!music.hasStopped() && Clock::now() - started < std::chrono::seconds(5))
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        EXPECT_TRUE(music.hasStopped());
+        EXPECT_EQ(music.getPosition(), length) << "stopped at its end";
+    }  // the destructor frees the output, which closes the file
+}
+
 TEST_F(AudioStandIn, MusicWithoutAStreamFailsToLoadAndStaysAtZero)
 {
     PlayToFile("audio_music_bad.raw");
     Music music;
     EXPECT_EQ(music.getPosition(), 0.0f);
+    EXPECT_LT(music.getLength(), 0.0f);
+    EXPECT_TRUE(music.hasStopped());
     try {
         music.load("no_such_file.ogg");
         FAIL() << "loading a missing file must throw";
     } catch (const GeneralException& e) {
         EXPECT_EQ(std::string(e.what()),
                   "Enforcement 'm_handle != 0' failed with message 'Unable to create music stream' in "
-                  "file 'Main/VDS_Player.cpp'");
+                  "file 'Main/VDS_Music.cpp'");
     }
     EXPECT_EQ(music.getPosition(), 0.0f);
     EXPECT_THROW(music.play(), GeneralException);

@@ -1,4 +1,5 @@
 #include "EngineTestAccess.h"
+#include "ScratchDirectory.h"
 #include "V3D_Config.h"
 #include "V3D_EngineBase.h"
 #include "V3D_Factory.h"
@@ -17,6 +18,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <functional>
 #include <sstream>
 #include <unistd.h>
@@ -62,10 +64,11 @@ class Engine : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        char dir[] = "/tmp/v3d_engine_XXXXXX";
-        ASSERT_NE(mkdtemp(dir), nullptr);
-        ASSERT_EQ(chdir(dir), 0);
+        s_scratch.reset(new ScratchDirectory("v3d_engine"));
+        s_scratch->enter();
     }
+    static void TearDownTestSuite() { s_scratch.reset(); }
+    inline static std::unique_ptr<ScratchDirectory> s_scratch;
 };
 
 std::vector<std::string> g_destroyed;

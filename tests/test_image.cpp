@@ -1,4 +1,5 @@
 #include "ExpectThrow.h"
+#include "DebugAssertions.h"
 #include "V3D_Assert.h"
 #include "V3D_ExceptionBase.h"
 #include "V3D_Image.h"
@@ -230,7 +231,7 @@ TEST(Image, MipmapsAverageTwoByTwoBlocksInsideTheImage)
         EXPECT_EQ(mipmap->getHeight(), c.mipHeight);
         EXPECT_EQ(mipmap->getFormat(), c.type);
         EXPECT_EQ(Pixels(*mipmap), c.expected) << c.width << "x" << c.height;
-        EXPECT_EQ(AssertionReportCount() > reports, c.width == 1 && c.height == 1 && V3D_DEBUG_ASSERTIONS);
+        EXPECT_EQ(AssertionReportCount() > reports, c.width == 1 && c.height == 1 && kDebugAssertions);
     }
     Image four(4, 4, 2);
     Ptr<Image> half = four.createMipmap();

@@ -1,5 +1,6 @@
 // Joysticks through the DirectInput stand-in, driven by an SDL virtual joystick.
 #include "EngineTestAccess.h"
+#include "ScratchEnvironment.h"
 #include "ImageFixtures.h"
 #include "V3D_InputManagerD3D.h"
 #include "V3D_JoystickDeviceDX.h"
@@ -16,15 +17,7 @@ using Fixtures::ReadFile;
 namespace {
 
 // This program's "log.txt" lives in a directory of its own.
-struct OwnDirectory : ::testing::Environment {
-    void SetUp() override
-    {
-        char dir[] = "/tmp/v3d_input_XXXXXX";
-        ASSERT_NE(mkdtemp(dir), nullptr);
-        ASSERT_EQ(chdir(dir), 0);
-    }
-};
-const auto* const g_ownDirectory = ::testing::AddGlobalTestEnvironment(new OwnDirectory);
+const auto* const g_ownDirectory = ::testing::AddGlobalTestEnvironment(new ScratchEnvironment("v3d_input"));
 
 struct Received {
     std::vector<InputEvent> events;

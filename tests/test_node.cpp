@@ -1,4 +1,5 @@
 #include "EngineTestAccess.h"
+#include "ScratchDirectory.h"
 #include "V3D_Camera.h"
 #include "V3D_Serialization.h"
 
@@ -7,6 +8,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <unistd.h>
 
@@ -56,10 +58,11 @@ class Nodes : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        char dir[] = "/tmp/v3d_node_XXXXXX";
-        ASSERT_NE(mkdtemp(dir), nullptr);
-        ASSERT_EQ(chdir(dir), 0);
+        s_scratch.reset(new ScratchDirectory("v3d_node"));
+        s_scratch->enter();
     }
+    static void TearDownTestSuite() { s_scratch.reset(); }
+    inline static std::unique_ptr<ScratchDirectory> s_scratch;
     TestEngine m_engine;
 };
 

@@ -11,9 +11,29 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <sstream>
+#include <string>
 #include <thread>
 
 namespace {
+
+// Texts the engine writes only when something went wrong: an error entry, an exception's or
+// an enforcement's text, a caught exception of another kind, a failed load, compile or
+// assertion.
+const char* const kErrorTexts[] = {
+    "[ERROR] ",       "Exception '",     "Enforcement '",      "Unexpected exception", "Unknown exception",
+    "Out of memory",  "Unable to ",      "Cannot handle image", "Compile errors:",     "Assertion failed",
+};
+
+::testing::AssertionResult HasNoErrorLine(const std::string& name, const std::string& text)
+{
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);)
+        for (const char* error : kErrorTexts)
+            if (line.find(error) != std::string::npos)
+                return ::testing::AssertionFailure() << name << " holds \"" << line << "\"";
+    return ::testing::AssertionSuccess();
+}
 
 [[maybe_unused]] ::testing::Environment* const g_xvfb = ::testing::AddGlobalTestEnvironment(new ProductionEnvironment);
 
@@ -58,6 +78,10 @@ TEST(ProductionEndToEndTest, ShowsTheLoadingScreenPlaysTheTimelineAndQuitsByItse
     // The closing effect starts at 136.1 s and quits once more than 6 s have passed.
     EXPECT_NEAR(played, 142.1, 3.0);
     std::printf("played %.1f s after the music started\n", played);
+    const std::string log = run.read("log.txt");
+    EXPECT_NE(log.find("[CORE] Engine created\n"), std::string::npos) << "no log of the run";
+    EXPECT_TRUE(HasNoErrorLine("log.txt", log));
+    EXPECT_TRUE(HasNoErrorLine("stderr.txt", run.read("stderr.txt")));
 
     // Each shot shows its own effect: not black, and not the picture of the one before.
     const std::filesystem::path keep = std::filesystem::current_path() / "production_shots";

@@ -1,5 +1,6 @@
 // The render window and its window procedure, in a real window on a private Xvfb server.
 #include "EngineTestAccess.h"
+#include "ScratchEnvironment.h"
 #include "SdlWindow.h"
 #include "V3D_RenderWindowWin32.h"
 #include "V3D_RendererBase.h"
@@ -15,19 +16,10 @@ using namespace Vantor3D;
 
 namespace {
 
-// Each run in a scratch folder of its own.
-class RenderWindowEnvironment : public XvfbEnvironment {
-public:
-    void SetUp() override
-    {
-        char dir[] = "/tmp/v3d_render_window_XXXXXX";
-        ASSERT_NE(mkdtemp(dir), nullptr);
-        ASSERT_EQ(chdir(dir), 0);
-        XvfbEnvironment::SetUp();
-    }
-};
-
-[[maybe_unused]] ::testing::Environment* const g_xvfb = ::testing::AddGlobalTestEnvironment(new RenderWindowEnvironment);
+// Each run in a scratch folder of its own, under an X server of its own.
+[[maybe_unused]] ::testing::Environment* const g_scratch =
+    ::testing::AddGlobalTestEnvironment(new ScratchEnvironment("v3d_render_window"));
+[[maybe_unused]] ::testing::Environment* const g_xvfb = ::testing::AddGlobalTestEnvironment(new XvfbEnvironment);
 
 class ScreenshotRenderer : public RendererBase {
 public:

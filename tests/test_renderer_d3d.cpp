@@ -200,6 +200,18 @@ TEST_F(RendererD3DTest, UnsupportedUploadsFailClearly)
         surface.createIndices();
         EXPECT_TRUE(ThrowsWith<GeneralException>([&] { m_renderer->uploadSurface(surface); }, "No vertices to upload"));
     }
+    {
+        // Welding makes five vertices of four; the binormals keep the surface's four.
+        Surface surface("binormals", 4, 6, SURFACETYPE_TRIANGLELIST);
+        Quad(surface, false);
+        surface.createBinormals();
+        surface.createTexIndices();
+        const uint16_t tex[] = {0, 1, 2, 3, 2, 3};
+        for (int i = 0; i < 6; ++i)
+            surface.getTexIndices()[i] = tex[i];
+        EXPECT_TRUE(ThrowsWith<GeneralException>([&] { m_renderer->uploadSurface(surface); },
+                                                 "Surface arrays are shorter than its vertices"));
+    }
 }
 
 TEST_F(RendererD3DTest, MappingTables)
@@ -401,46 +413,38 @@ namespace {
                                          << g << ", " << b << ")";
 }
 
-// A unit box standing 1 above an 8 x 8 floor (z up), seen from the front and above, drawn with
-// the render-pass manager's passes carrying the tests' own shaders.
-class ShadowSceneTest : public RendererD3DTest {
+// A scene drawn by the renderer's own passes: the render-pass manager's passes, a camera and
+// point lights, read back pixel by pixel.
+class LitSceneTest : public RendererD3DTest {
 protected:
-    ShadowSceneTest() : RendererD3DTest(128, 128) {}
+    LitSceneTest() : RendererD3DTest(128, 128) {}
 
     void SetUp() override
     {
         RendererD3DTest::SetUp();
         InstallManagers();
         EngineTestAccess::setShaderManager(new ShaderManager());
+        prepareShaders(*GetShaderManager());
         EngineTestAccess::setRenderPassManager(new RenderPassManager());
-        UseSceneShaders(*GetRenderPassManager());
-        m_shadowPass = GetRenderPassManager()->getRenderPass("PointShadowZPass");
-
-        m_scene = GetFactory()->createScene("box above floor");
-        m_scene->getDefaultMaterial()->setDiffuseColor(1, 1, 1, 1);
-        Ptr<Model> floor = m_scene->createPlane(8, 8);
-        floor->disableShadowCasting();
-        m_scene->addObject(floor);
-        Ptr<Surface> box = Cube("box");
-        Ptr<Material> orange = GetFactory()->createMaterial("orange");
-        orange->setDiffuseColor(1, 0.5f, 0, 1);
-        box->setMaterial(orange);
-        Ptr<Model> boxModel = m_scene->createModel("box", box);
-        boxModel->setPosition(0, 0, 1.5f);
-        m_scene->addObject(boxModel);
-        m_camera = m_scene->createCamera("eye");
-        m_camera->setPosition(0, -8, 8);
-        m_camera->setUp(0, 0, 1);
-        m_camera->setTarget(0, 0, 0);
-        m_scene->addCamera(m_camera);
-        m_scene->setActiveCamera(m_camera);
+        m_scene = GetFactory()->createScene("lit scene");
     }
+    // Before the render-pass manager takes its passes' shaders from the shader manager.
+    virtual void prepareShaders(ShaderManager&) {}
     void TearDown() override
     {
         m_scene = Ptr<Scene>();
         m_camera = Ptr<Camera>();
-        m_shadowPass = Ptr<RenderPass>();
         RendererD3DTest::TearDown();
+    }
+
+    void lookFrom(const Vector3& position, const Vector3& up)
+    {
+        m_camera = m_scene->createCamera("eye");
+        m_camera->setPosition(position);
+        m_camera->setUp(up);
+        m_camera->setTarget(0, 0, 0);
+        m_scene->addCamera(m_camera);
+        m_scene->setActiveCamera(m_camera);
     }
 
     Ptr<PointLight> addLight(const std::string& name, const Vector3& position, const Color4& ambient,
@@ -489,8 +493,39 @@ protected:
 
     Ptr<Scene> m_scene;
     Ptr<Camera> m_camera;
-    Ptr<RenderPass> m_shadowPass;
     std::vector<uint32_t> m_pixels;
+};
+
+// A unit box standing 1 above an 8 x 8 floor (z up), seen from the front and above, drawn with
+// the passes carrying the tests' own shaders.
+class ShadowSceneTest : public LitSceneTest {
+protected:
+    void SetUp() override
+    {
+        LitSceneTest::SetUp();
+        UseSceneShaders(*GetRenderPassManager());
+        m_shadowPass = GetRenderPassManager()->getRenderPass("PointShadowZPass");
+
+        m_scene->getDefaultMaterial()->setDiffuseColor(1, 1, 1, 1);
+        Ptr<Model> floor = m_scene->createPlane(8, 8);
+        floor->disableShadowCasting();
+        m_scene->addObject(floor);
+        Ptr<Surface> box = Cube("box");
+        Ptr<Material> orange = GetFactory()->createMaterial("orange");
+        orange->setDiffuseColor(1, 0.5f, 0, 1);
+        box->setMaterial(orange);
+        Ptr<Model> boxModel = m_scene->createModel("box", box);
+        boxModel->setPosition(0, 0, 1.5f);
+        m_scene->addObject(boxModel);
+        lookFrom(Vector3(0, -8, 8), Vector3(0, 0, 1));
+    }
+    void TearDown() override
+    {
+        m_shadowPass = Ptr<RenderPass>();
+        LitSceneTest::TearDown();
+    }
+
+    Ptr<RenderPass> m_shadowPass;
 };
 }
 
@@ -523,4 +558,50 @@ TEST_F(ShadowSceneTest, EachLightCountsItsOwnShadowAndAHiddenLightAddsNothing)
     EXPECT_TRUE(Near(at(1.5f, 0, 0), 51, 204, 51)) << "in the red light's shadow only";
     EXPECT_TRUE(Near(at(-1.5f, 0, 0), 204, 51, 51)) << "in the green light's shadow only";
     EXPECT_EQ(m_renderer->getObjectCount(OBJECTTYPE_LIGHT), 2);
+}
+
+namespace {
+// A floor seen and lit straight from above through the production's own shaders: at its centre
+// the diffuse and the specular terms are both whole, so the pixel is Kd x lightDiffuse +
+// Ks x lightSpecular.
+class ProductionLightingTest : public LitSceneTest {
+protected:
+    void prepareShaders(ShaderManager& shaders) override
+    {
+        fs::copy(V3D_SHADER_DIR, "DX9Shaders");
+        shaders.loadShaders();
+        shaders.compileShaders();
+    }
+    void SetUp() override
+    {
+        LitSceneTest::SetUp();
+        m_scene->addObject(m_scene->createPlane(8, 8));
+        lookFrom(Vector3(0, 0, 10), Vector3(0, 1, 0));
+    }
+};
+}
+
+TEST_F(ProductionLightingTest, MaterialAndLightSpecularColoursReachTheLitPixel)
+{
+    Ptr<PointLight> light = addLight("lamp", Vector3(0, 0, 1000), Color4(0, 0, 0, 0), Color4(1, 1, 1, 1));
+    Ptr<Material> floor = m_scene->getDefaultMaterial();
+    floor->setShininess(1);
+    const struct {
+        const char* name;
+        Color4 kd, ks, lightDiffuse, lightSpecular;
+        int r, g, b;
+    } cases[] = {
+        {"material specular", {0.5f, 0, 0, 1}, {0, 0, 0.75f, 1}, {1, 1, 1, 1}, {1, 1, 1, 1}, 128, 0, 191},
+        {"light specular", {1, 1, 1, 1}, {1, 1, 1, 1}, {0.5f, 0, 0, 1}, {0, 0.75f, 0, 1}, 128, 191, 0},
+        {"all four apart", {0.5f, 0.5f, 0, 1}, {0, 1, 1, 1}, {1, 0.5f, 0, 1}, {0, 0.5f, 0.25f, 1}, 128, 191, 64},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        floor->setDiffuseColor(c.kd);
+        floor->setSpecularColor(c.ks);
+        light->setDiffuseColor(c.lightDiffuse);
+        light->setSpecularColor(c.lightSpecular);
+        renderFrame();
+        EXPECT_TRUE(Near(at(0, 0, 0), c.r, c.g, c.b));
+    }
 }

@@ -1,5 +1,7 @@
 #include "V3D_DeviceD3D.h"
+#include "DebugAssertions.h"
 #include "EngineTestAccess.h"
+#include "ScratchDirectory.h"
 #include "OffscreenDevice.h"
 #include "ShaderFiles.h"
 #include "V3D_FragmentShaderD3DHLSL.h"
@@ -11,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <unistd.h>
 
@@ -33,10 +36,11 @@ class HlslShader : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        char dir[] = "/tmp/v3d_hlsl_XXXXXX";
-        ASSERT_NE(mkdtemp(dir), nullptr);
-        ASSERT_EQ(chdir(dir), 0);
+        s_scratch.reset(new ScratchDirectory("v3d_hlsl"));
+        s_scratch->enter();
     }
+    static void TearDownTestSuite() { s_scratch.reset(); }
+    inline static std::unique_ptr<ScratchDirectory> s_scratch;
 };
 
 // A constant table made of descriptions, to reach the cases the compiler never gives.
@@ -179,9 +183,7 @@ TEST_F(HlslShader, ClassificationTable)
     SetDebugOutputSink([&](const std::string& text) { assertions += text.find("Assertion failed") != std::string::npos; });
     ReadConstantTable(&shader, &table);
     SetDebugOutputSink(nullptr);
-#ifdef V3D_DEBUG_ASSERTIONS
-    EXPECT_EQ(assertions, 3);  // f2, m3 and vb2 fail their conditions
-#endif
+    EXPECT_EQ(assertions, kDebugAssertions ? 3 : 0);  // f2, m3 and vb2 fail their conditions
     const struct {
         const char* name;
         VarType type;

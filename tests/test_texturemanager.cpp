@@ -1,4 +1,5 @@
 #include "ResourceTest.h"
+#include "DebugAssertions.h"
 #include "V3D_Assert.h"
 #include "V3D_ImageManager.h"
 #include "V3D_RenderTexture2D.h"
@@ -78,9 +79,7 @@ TEST_F(TextureManagerTest, DoubleReleaseIsReportedAndIgnored)
     manager().releaseTemporaryBuffer(buffer);
     const int reports = AssertionReportCount();
     manager().releaseTemporaryBuffer(buffer);
-#if V3D_DEBUG_ASSERTIONS
-    EXPECT_EQ(AssertionReportCount(), reports + 1);
-#endif
+    EXPECT_EQ(AssertionReportCount(), reports + (kDebugAssertions ? 1 : 0));
     EXPECT_EQ(manager().getTemporaryBuffer().dumb(), buffer.dumb());
     EXPECT_NE(manager().getTemporaryBuffer().dumb(), buffer.dumb());
 }

@@ -1,5 +1,6 @@
 // Direct3D textures and the Direct3D factory, uploaded to the offscreen device and read back.
 #include "EngineTestAccess.h"
+#include "ScratchEnvironment.h"
 #include "ExpectThrow.h"
 #include "ImageFixtures.h"
 #include "OffscreenDevice.h"
@@ -23,15 +24,7 @@ using Fixtures::ReadFile;
 
 namespace {
 
-struct OwnDirectory : ::testing::Environment {
-    void SetUp() override
-    {
-        char dir[] = "/tmp/v3d_textures_d3d_XXXXXX";
-        ASSERT_NE(mkdtemp(dir), nullptr);
-        ASSERT_EQ(chdir(dir), 0);
-    }
-};
-const auto* const g_ownDirectory = ::testing::AddGlobalTestEnvironment(new OwnDirectory);
+const auto* const g_ownDirectory = ::testing::AddGlobalTestEnvironment(new ScratchEnvironment("v3d_textures_d3d"));
 
 size_t Count(const std::string& text, const std::string& part)
 {

@@ -51,6 +51,25 @@ HWND CreateTestWindow(const char* className, DWORD style, int width, int height)
     return window;
 }
 
+void PushKeyDown(Uint32 windowId, SDL_Keycode sym, bool repeat = false)
+{
+    SDL_Event event{};
+    event.type = SDL_KEYDOWN;
+    event.key.windowID = windowId;
+    event.key.state = SDL_PRESSED;
+    event.key.repeat = repeat ? 1 : 0;
+    event.key.keysym.sym = sym;
+    SDL_PushEvent(&event);
+}
+
+void DrainMessages()
+{
+    MSG message{};
+    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE))
+        ;
+    g_received.clear();
+}
+
 // Runs the production's loop: at most one message per turn, until WM_QUIT.
 int RunLoop(int maxTurns)
 {
@@ -123,25 +142,14 @@ TEST(Win32Window, KeysAndClosingReachTheWindowProcedure)
     ASSERT_NE(sdlWindow, nullptr);
     const Uint32 id = SDL_GetWindowID(sdlWindow);
 
+    DrainMessages();  // whatever the server sent at creation
     MSG message{};
-    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE))
-        ;  // whatever the server sent at creation
-    g_received.clear();
     EXPECT_FALSE(PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) << "an empty queue does not block";
 
-    auto key = [id](SDL_Keycode sym, bool repeat) {
-        SDL_Event event{};
-        event.type = SDL_KEYDOWN;
-        event.key.windowID = id;
-        event.key.state = SDL_PRESSED;
-        event.key.repeat = repeat ? 1 : 0;
-        event.key.keysym.sym = sym;
-        SDL_PushEvent(&event);
-    };
-    key(SDLK_F1, false);
-    key(SDLK_F1, true);
-    key(SDLK_F1, true);
-    key(SDLK_a, false);
+    PushKeyDown(id, SDLK_F1);
+    PushKeyDown(id, SDLK_F1, true);
+    PushKeyDown(id, SDLK_F1, true);
+    PushKeyDown(id, SDLK_a);
     SDL_Event close{};
     close.type = SDL_WINDOWEVENT;
     close.window.windowID = id;
@@ -167,6 +175,38 @@ TEST(Win32Window, KeysAndClosingReachTheWindowProcedure)
     EXPECT_EQ(others[0].message, WM_CLOSE);
     EXPECT_EQ(others[1].message, WM_DESTROY) << "the default handling of WM_CLOSE destroys the window";
     EXPECT_FALSE(PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) << "exactly one WM_QUIT";
+}
+
+// SDL names no window (id 0) while none holds its keyboard focus: under an X server without a
+// window manager, and for keys pressed before the program first reads its events.
+TEST(Win32Window, AKeyForNoWindowReachesTheOnlyWindow)
+{
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0);
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);  // closes the windows of earlier tests
+    RunLoop(1000);
+    HWND only = CreateTestWindow("V3D_NOFOCUS", WS_POPUP, 48, 48);
+    ASSERT_NE(only, nullptr);
+    DrainMessages();
+    PushKeyDown(0, SDLK_F1);
+    PushKeyDown(0, SDLK_ESCAPE);
+    EXPECT_EQ(RunLoop(100), 0) << "Escape for no window quits";
+    ASSERT_EQ(g_received.size(), 2u);
+    EXPECT_EQ(g_received[0].window, only);
+    EXPECT_EQ(g_received[0].wParam, VK_F1);
+    EXPECT_EQ(g_received[1].wParam, VK_ESCAPE);
+
+    HWND second = CreateTestWindow("V3D_NOFOCUS", WS_POPUP, 40, 40);
+    ASSERT_NE(second, nullptr);
+    DrainMessages();
+    PushKeyDown(0, SDLK_ESCAPE);
+    EXPECT_EQ(RunLoop(100), -1) << "with two windows none is meant";
+    EXPECT_TRUE(g_received.empty());
+    DestroyWindow(second);
+    DestroyWindow(only);
+    EXPECT_EQ(RunLoop(100), 0);
+    EXPECT_TRUE(UnregisterClassA("V3D_NOFOCUS", GetModuleHandleA(nullptr)));
 }
 
 TEST(Win32Window, EscapeQuitsAfterTheMessagesBeforeIt)
@@ -237,6 +277,18 @@ TEST(Win32Window, DevicePresentsIntoTheWindowAndOutlivesItsDestruction)
     EXPECT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
     device->Release();
     d3d->Release();
+}
+
+TEST(Win32Services, TextOutFailsForItDrawsNothing)
+{
+    HWND window = CreateTestWindow("V3D_TEXT", WS_POPUP, 32, 32);
+    ASSERT_NE(window, nullptr);
+    HDC dc = GetDC(window);
+    ASSERT_NE(dc, nullptr);
+    EXPECT_FALSE(TextOutA(dc, 2, 2, "text", 4));
+    EXPECT_EQ(ReleaseDC(window, dc), 1);
+    DestroyWindow(window);
+    EXPECT_EQ(RunLoop(10), 0);
 }
 
 TEST(Win32Services, PerformanceCounterIsMonotonic)

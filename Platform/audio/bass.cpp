@@ -149,18 +149,52 @@ SDL_AudioDeviceID OpenOutput(const char* driver, DWORD freq, int& rate)
     return device;
 }
 
+// Frames of the stream's own rate that have sounded, and whether that is all of the stream.
+struct Played {
+    uint64_t frames = 0;
+    bool all = false;
+};
+
 // The dummy driver takes samples at a pace of its own, a little off real time; with no
 // device to follow, the position follows the clock.
-QWORD ClockedPosition(const Stream& stream)
+Played ClockedPlayed(const Stream& stream)
 {
+    Played played;
     if (!stream.playing)
-        return 0;
+        return played;
     const double elapsed = std::chrono::duration<double>(Clock::now() - stream.playStart).count();
-    uint64_t frames = uint64_t(std::max(0.0, elapsed) * double(stream.rate));
+    played.frames = uint64_t(std::max(0.0, elapsed) * double(stream.rate));
     if (stream.drained)
-        frames = std::min(frames, stream.decodedFrames);
+        played.frames = std::min(played.frames, stream.decodedFrames);
     else if (stream.totalFrames >= 0)
-        frames = std::min(frames, uint64_t(stream.totalFrames));
+        played.frames = std::min(played.frames, uint64_t(stream.totalFrames));
+    played.all = stream.drained && played.frames == stream.decodedFrames;
+    return played;
+}
+
+Played DevicePlayed(const Output& out, const Stream& stream)
+{
+    uint64_t heard = stream.heardBase;
+    if (stream.heardSpan > 0) {
+        const double elapsed = std::chrono::duration<double>(Clock::now() - stream.spanStart).count();
+        heard += std::min<uint64_t>(stream.heardSpan, uint64_t(std::max(0.0, elapsed) * out.rate));
+    }
+    Played played;
+    played.frames = uint64_t(double(heard) * double(stream.rate) / double(out.rate) + 0.5);
+    played.all = stream.playing && stream.drained && heard >= stream.deliveredFrames;
+    if (played.all)
+        played.frames = stream.decodedFrames;
+    played.frames = std::min(played.frames, stream.decodedFrames);
+    return played;
+}
+
+Played PlayedOf(const Output& out, const Stream& stream)
+{
+    return out.clocked ? ClockedPlayed(stream) : DevicePlayed(out, stream);
+}
+
+QWORD FramesToBytes(const Stream& stream, uint64_t frames)
+{
     return QWORD(frames) * QWORD(stream.channels) * 2;
 }
 
@@ -270,18 +304,27 @@ QWORD BASS_ChannelGetPosition(DWORD handle)
     const Stream* stream = FindStream(out, handle);
     if (!stream)
         return QWORD(-1);
-    if (out.clocked)
-        return ClockedPosition(*stream);
-    uint64_t heard = stream->heardBase;
-    if (stream->heardSpan > 0) {
-        const double elapsed = std::chrono::duration<double>(Clock::now() - stream->spanStart).count();
-        heard += std::min<uint64_t>(stream->heardSpan, uint64_t(std::max(0.0, elapsed) * out.rate));
-    }
-    uint64_t frames = uint64_t(double(heard) * double(stream->rate) / double(out.rate) + 0.5);
-    if (stream->drained && heard >= stream->deliveredFrames)
-        frames = stream->decodedFrames;
-    frames = std::min(frames, stream->decodedFrames);
-    return QWORD(frames) * QWORD(stream->channels) * 2;
+    return FramesToBytes(*stream, PlayedOf(out, *stream).frames);
+}
+
+QWORD BASS_ChannelGetLength(DWORD handle, DWORD mode)
+{
+    Output& out = output();
+    std::lock_guard<std::mutex> lock(out.mutex);
+    const Stream* stream = FindStream(out, handle);
+    if (!stream || mode != BASS_POS_BYTE || stream->totalFrames < 0)
+        return QWORD(-1);
+    return FramesToBytes(*stream, uint64_t(stream->totalFrames));
+}
+
+DWORD BASS_ChannelIsActive(DWORD handle)
+{
+    Output& out = output();
+    std::lock_guard<std::mutex> lock(out.mutex);
+    const Stream* stream = FindStream(out, handle);
+    if (!stream || !stream->playing || PlayedOf(out, *stream).all)
+        return BASS_ACTIVE_STOPPED;
+    return BASS_ACTIVE_PLAYING;
 }
 
 double BASS_ChannelBytes2Seconds(DWORD handle, QWORD pos)

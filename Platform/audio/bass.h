@@ -11,6 +11,9 @@ typedef DWORD HSTREAM;
 typedef struct HWND__* HWND;
 
 constexpr DWORD BASS_CONFIG_GVOL_STREAM = 5;
+constexpr DWORD BASS_POS_BYTE = 0;
+constexpr DWORD BASS_ACTIVE_STOPPED = 0;
+constexpr DWORD BASS_ACTIVE_PLAYING = 1;
 
 // Opens the output at freq Hz, 16-bit stereo. Without a usable audio device the output
 // falls back to SDL's dummy driver, which consumes samples in real time. FALSE when the
@@ -34,6 +37,15 @@ BOOL BASS_SetConfig(DWORD option, DWORD value);
 // Bytes of the stream's decoded PCM (16-bit, its own channels) that have been played,
 // not merely decoded; (QWORD)-1 for an unknown handle.
 QWORD BASS_ChannelGetPosition(DWORD handle);
+
+// Bytes of the stream's whole decoded PCM (as BASS_ChannelGetPosition counts them), as the
+// file's index tells; (QWORD)-1 for an unknown handle, a mode other than BASS_POS_BYTE, or a
+// file without an index. A damaged file may play shorter than its index says.
+QWORD BASS_ChannelGetLength(DWORD handle, DWORD mode);
+
+// BASS_ACTIVE_PLAYING from BASS_StreamPlay until all of the stream has been played, then
+// BASS_ACTIVE_STOPPED for good; BASS_ACTIVE_STOPPED also before play and for an unknown handle.
+DWORD BASS_ChannelIsActive(DWORD handle);
 
 // Seconds that pos bytes of the stream last; negative for an unknown handle.
 double BASS_ChannelBytes2Seconds(DWORD handle, QWORD pos);

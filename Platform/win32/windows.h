@@ -106,7 +106,8 @@ BOOL GetWindowRect(HWND window, LPRECT rect);
 BOOL GetClientRect(HWND window, LPRECT rect);
 LONG GetWindowLongA(HWND window, int index);
 
-// Text on the client area is not drawn: the GL back buffer covers it every frame.
+// Text on the client area is not drawn: the GL back buffer covers it every frame. TextOutA
+// therefore always fails, so no caller takes the text for shown.
 HDC GetDC(HWND window);
 int ReleaseDC(HWND window, HDC dc);
 BOOL TextOutA(HDC dc, int x, int y, LPCSTR text, int length);

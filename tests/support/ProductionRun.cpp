@@ -7,6 +7,7 @@
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <csignal>
@@ -300,22 +301,44 @@ Picture X11Session::waitForPicture(double seconds)
     return WaitFor(*this, seconds, [](const Picture&) { return true; });
 }
 
+unsigned long X11Session::nextKeyTime()
+{
+    m_lastKeyTime = std::max(m_lastKeyTime + 10, static_cast<unsigned long>(NowSeconds() * 1000) & 0xFFFFFFFFul);
+    return m_lastKeyTime;
+}
+
 void X11Session::pressKey(unsigned long keysym)
 {
     if (!m_window)
         return;
     XSetInputFocus(m_display, m_window, RevertToParent, CurrentTime);
+    sendKey(keysym);
+}
+
+void X11Session::pressKeyUnfocused(unsigned long keysym)
+{
+    if (!m_window)
+        return;
+    XSetInputFocus(m_display, None, RevertToNone, CurrentTime);
+    sendKey(keysym);
+}
+
+// Each event has a time of its own: SDL takes a release followed by a press of the same key
+// at the same time for auto-repeat, as when both wait unread while the program loads.
+void X11Session::sendKey(unsigned long keysym)
+{
     XKeyEvent key = {};
     key.display = m_display;
     key.window = m_window;
     key.root = DefaultRootWindow(m_display);
     key.subwindow = None;
-    key.time = CurrentTime;
     key.same_screen = True;
     key.keycode = XKeysymToKeycode(m_display, keysym);
     key.type = KeyPress;
+    key.time = nextKeyTime();
     XSendEvent(m_display, m_window, True, KeyPressMask, reinterpret_cast<XEvent*>(&key));
     key.type = KeyRelease;
+    key.time = nextKeyTime();
     XSendEvent(m_display, m_window, True, KeyReleaseMask, reinterpret_cast<XEvent*>(&key));
     XSync(m_display, False);
 }

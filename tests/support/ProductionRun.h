@@ -82,8 +82,16 @@ public:
     Picture waitForPicture(double seconds);
     // Gives the window the keyboard focus and sends a press and a release of the key.
     void pressKey(unsigned long keysym);
+    // Sends them to the window while no window has the keyboard focus, as on a server without
+    // a window manager.
+    void pressKeyUnfocused(unsigned long keysym);
 
 private:
+    void sendKey(unsigned long keysym);
+    // Milliseconds, later for every key event, as a server stamps them.
+    unsigned long nextKeyTime();
+
     struct _XDisplay* m_display = nullptr;
     unsigned long m_window = 0;
+    unsigned long m_lastKeyTime = 0;
 };

@@ -54,11 +54,17 @@ Ptr<FragmentShaderBase> RecordingFactory::createFragmentShaderHLSL(const std::st
     return Ptr<FragmentShaderBase>(new RecordingFragmentShader(name, SHADERTYPE_DXHLSL));
 }
 
+std::unique_ptr<ScratchDirectory> ResourceTest::s_scratch;
+
 void ResourceTest::SetUpTestSuite()
 {
-    char dir[] = "/tmp/v3d_resources_XXXXXX";
-    ASSERT_NE(mkdtemp(dir), nullptr);
-    ASSERT_EQ(chdir(dir), 0);
+    s_scratch.reset(new ScratchDirectory("v3d_resources"));
+    s_scratch->enter();
+}
+
+void ResourceTest::TearDownTestSuite()
+{
+    s_scratch.reset();
 }
 
 void ResourceTest::SetUp()

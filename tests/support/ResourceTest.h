@@ -2,6 +2,7 @@
 // A fresh type-0 engine per test, in a scratch directory, with a recording factory, a texture
 // manager and a shader manager installed.
 #include "ColorCompare.h"
+#include "ScratchDirectory.h"
 #include "V3D_EngineBase.h"
 #include "V3D_Factory.h"
 #include "V3D_FragmentShaderBase.h"
@@ -10,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -53,8 +55,12 @@ public:
 class ResourceTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite();
+    static void TearDownTestSuite();
     void SetUp() override;
     void TearDown() override;
+
+private:
+    static std::unique_ptr<ScratchDirectory> s_scratch;
 };
 
 // Everything the engine has logged so far.

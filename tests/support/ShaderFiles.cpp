@@ -1,9 +1,9 @@
 #include "ShaderFiles.h"
 
-#include <cstdlib>
+#include "ScratchDirectory.h"
+
 #include <filesystem>
 #include <fstream>
-#include <unistd.h>
 
 const ConstantInfo* CompiledShader::find(const std::string& name) const
 {
@@ -15,10 +15,9 @@ const ConstantInfo* CompiledShader::find(const std::string& name) const
 
 std::string WriteShaderFile(const std::string& name, const std::string& text)
 {
-    const std::filesystem::path folder =
-        std::filesystem::temp_directory_path() / ("v3d-shaders-" + std::to_string(getpid()));
-    std::filesystem::create_directories(folder);
-    const std::string path = (folder / name).string();
+    // One folder for the program's run, removed at its exit.
+    static const ScratchDirectory folder("v3d_shaders");
+    const std::string path = (folder.path() / name).string();
     std::ofstream(path, std::ios::binary) << text;
     return path;
 }
