@@ -3,14 +3,13 @@
 #include "EffectRecorder.h"
 #include "EngineTestAccess.h"
 #include "PixelCompare.h"
+#include "ProductionEngine.h"
+#include "ScratchDirectory.h"
 #include "WindowDevice.h"
 #include "XvfbEnvironment.h"
 
-#include "V3D_Config.h"
-#include "V3D_DisplayMode.h"
 #include "V3D_EngineBase.h"
 #include "V3D_ImageManager.h"
-#include "V3D_Path.h"
 #include "V3D_RendererD3D.h"
 #include "VDS_Bloem.h"
 #include "VDS_CueList.h"
@@ -20,7 +19,6 @@
 #include "VDS_IetsMinderBot.h"
 #include "VDS_Outtro.h"
 #include "VDS_PercussionFlits.h"
-#include "VDS_Player.h"
 #include "VDS_Smerlap.h"
 #include "VDS_Solar.h"
 #include "VDS_Spikes.h"
@@ -29,10 +27,7 @@
 
 #include <gtest/gtest.h>
 
-#include <stdlib.h>
-
 #include <algorithm>
-#include <filesystem>
 #include <functional>
 #include <memory>
 
@@ -71,26 +66,9 @@ class EffectsInTheWindow : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        s_home = std::filesystem::current_path();
-        char scratch[] = "/tmp/v3d_savings_XXXXXX";
-        ASSERT_NE(mkdtemp(scratch), nullptr);
-        s_scratch = scratch;
-        std::filesystem::current_path(s_scratch);
-        setenv("SDL_AUDIODRIVER", "dummy", 0);
-        EngineBase::Create("VANTOR", 1);
-        std::filesystem::current_path(V3D_RUN_DIR);
-        Player::getInstance().getMusic().load("track.ogg");
-        ImageManager::getInstance().addSearchPath(Path("./textures", '/'));
-        ImageManager::getInstance().addSearchPath(Path("./maps", '/'));
-        GetEngine().initialize();
-        GetEngine().configure(*GetEngine().adapterBegin(),
-                              Config("TEST", "party", DisplayMode(kWidth, kHeight, 3, 60), nullptr, 1, true));
-        RendererBase* renderer = GetRenderer();
-        renderer->setAmbientPass(true);
-        renderer->setLighting(true);
-        renderer->setShadows(true);
-        renderer->setRenderFlag4(false);
-        renderer->setShadowVolumeColorWrite(true);
+        s_scratch = new ScratchDirectory("v3d_savings");
+        s_scratch->enter();
+        StartProductionEngine("TEST", kWidth, kHeight);
         // Some effects read the engine's clock: the same time must give the same frame.
         s_timer = new DrivenTimer;
         EngineTestAccess::setTimer(s_timer);
@@ -101,9 +79,7 @@ protected:
         ImageManager::getInstance().clearSearchPaths();
         ImageManager::getInstance().clearCache();
         EngineTestAccess::destroy();
-        std::filesystem::current_path(s_home);
-        if (!s_scratch.empty())
-            std::filesystem::remove_all(s_scratch);
+        delete s_scratch;
     }
 
     static IDirect3DDevice9* device() { return static_cast<RendererD3D*>(GetRenderer())->getDevice(); }
@@ -122,13 +98,11 @@ protected:
         return ReadWindowPixels(kWidth, kHeight);
     }
 
-    static std::filesystem::path s_home;
-    static std::filesystem::path s_scratch;
+    static ScratchDirectory* s_scratch;
     static DrivenTimer* s_timer;
 };
 
-std::filesystem::path EffectsInTheWindow::s_home;
-std::filesystem::path EffectsInTheWindow::s_scratch;
+ScratchDirectory* EffectsInTheWindow::s_scratch = nullptr;
 DrivenTimer* EffectsInTheWindow::s_timer = nullptr;
 
 // Effect times to look at: early, later on, and just after the first cues of the codes that
