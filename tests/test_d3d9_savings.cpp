@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <type_traits>
@@ -123,6 +124,32 @@ TEST(ZeroColourWrites, OnlyADrawThatAddsZeroLeavesThemOffAndItsStencilStillCount
         EXPECT_EQ(without.stencil[8 * 16 + 2], GREEN) << "the draw counted in the stencil";
         EXPECT_EQ(without.stencil[8 * 16 + 13], right);
     }
+}
+
+TEST(DeviceSavings, AllOnUnlessTheEnvironmentSaysOtherwise)
+{
+    const struct {
+        const char* value;
+        DWORD savings;
+    } cases[] = {{nullptr, D3D9_SAVINGS_ALL},
+                 {"0", 0},
+                 {"1", D3D9_SAVING_ZERO_COLOUR_WRITES},
+                 {"2", D3D9_SAVING_PRESENT_COPY},
+                 {"", D3D9_SAVINGS_ALL}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value ? c.value : "unset");
+        if (c.value)
+            setenv("V3D_D3D9_SAVINGS", c.value, 1);
+        else
+            unsetenv("V3D_D3D9_SAVINGS");
+        OffscreenDevice device;
+        EXPECT_EQ(GetDeviceSavings(device.get()), c.savings);
+    }
+    unsetenv("V3D_D3D9_SAVINGS");
+    OffscreenDevice device;
+    EXPECT_EQ(SetDeviceSavings(device.get(), D3D9_SAVINGS_ALL + 1), D3DERR_INVALIDCALL);
+    EXPECT_EQ(GetDeviceSavings(device.get()), DWORD(D3D9_SAVINGS_ALL)) << "unchanged";
+    EXPECT_EQ(SetDeviceSavings(nullptr, 0), D3DERR_INVALIDCALL);
 }
 
 namespace {
