@@ -349,3 +349,23 @@ TEST_F(PresentCopy, SwitchedOffInTheMiddleOfAFrameItKeepsWhatWasDrawn)
     EXPECT_TRUE(PicturesMatch(switched, without, kWidth));
     EXPECT_EQ(without[30 * kWidth + 10], Shown(0xFFC08000));
 }
+
+TEST(PresentCopyScaled, AWindowOfAnotherSizeShowsTheBackBufferScaled)
+{
+    auto frame = [](WindowDevice& device) {
+        device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
+        device->SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
+        device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+        device.device().draw(OffscreenDevice::Quad(-1, 1, 0, 0, 0xFFFFFFFF));
+        EXPECT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+        return device.readWindow();
+    };
+    WindowDevice device(32, 24, 64, 48);
+    SetDeviceSavings(device.device().get(), 0);
+    const std::vector<uint32_t> without = frame(device);
+    SetDeviceSavings(device.device().get(), D3D9_SAVINGS_ALL);
+    const std::vector<uint32_t> with = frame(device);
+    EXPECT_TRUE(PicturesMatch(with, without, 64));
+    EXPECT_EQ(without[10 * 64 + 10], 0xFFFFFFu) << "the quad's quarter, scaled to the window";
+    EXPECT_EQ(without[10 * 64 + 40], 0u);
+}

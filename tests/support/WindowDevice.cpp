@@ -63,8 +63,9 @@ std::vector<uint32_t> ReadWindowPixels(UINT width, UINT height)
     return pixels;
 }
 
-WindowDevice::WindowDevice(UINT width, UINT height)
-    : m_window(CreateClientWindow(width, height)), m_device(width, height, D3DFMT_A8R8G8B8, m_window)
+WindowDevice::WindowDevice(UINT width, UINT height, UINT windowWidth, UINT windowHeight)
+    : m_windowWidth(windowWidth ? windowWidth : width), m_windowHeight(windowHeight ? windowHeight : height),
+      m_window(CreateClientWindow(m_windowWidth, m_windowHeight)), m_device(width, height, D3DFMT_A8R8G8B8, m_window)
 {
 }
 
@@ -76,5 +77,5 @@ WindowDevice::~WindowDevice()
 
 std::vector<uint32_t> WindowDevice::readWindow()
 {
-    return ReadWindowPixels(m_device.width(), m_device.height());
+    return ReadWindowPixels(m_windowWidth, m_windowHeight);
 }

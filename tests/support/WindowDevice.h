@@ -13,7 +13,8 @@ std::vector<uint32_t> ReadWindowPixels(UINT width, UINT height);
 
 class WindowDevice {
 public:
-    WindowDevice(UINT width, UINT height);
+    // A back buffer of width x height in a window of that size, or of the size given.
+    WindowDevice(UINT width, UINT height, UINT windowWidth = 0, UINT windowHeight = 0);
     ~WindowDevice();
     WindowDevice(const WindowDevice&) = delete;
     WindowDevice& operator=(const WindowDevice&) = delete;
@@ -23,6 +24,8 @@ public:
     std::vector<uint32_t> readWindow();
 
 private:
+    UINT m_windowWidth;
+    UINT m_windowHeight;
     HWND m_window;
     OffscreenDevice m_device;
 };
