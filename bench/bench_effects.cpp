@@ -137,13 +137,21 @@ private:
     size_t m_next = 0;
 };
 
-// One engine at a time, made again when the size changes.
+// One engine at a time, made again when the size changes. As in the program, the effects
+// live as long as the engine: its renderer keeps pointing to the camera last set.
 class BenchEngine {
 public:
-    static void use(uint32_t width, uint32_t height)
+    static BenchEngine& use(uint32_t width, uint32_t height)
     {
         static BenchEngine engine;
         engine.configure(width, height);
+        return engine;
+    }
+
+    Effect& keep(Effect* effect)
+    {
+        m_effects.emplace_back(effect);
+        return *effect;
     }
 
 private:
@@ -166,6 +174,7 @@ private:
     {
         if (width == m_width && height == m_height)
             return;
+        m_effects.clear();
         if (m_width != 0)
             EngineTestAccess::destroy();
         StartProductionEngine("BENCH", width, height);
@@ -177,6 +186,7 @@ private:
     XvfbDisplay m_xvfb;
     uint32_t m_width = 0;
     uint32_t m_height = 0;
+    std::vector<std::unique_ptr<Effect>> m_effects;
 };
 
 double Median(std::vector<double> values)
@@ -191,13 +201,12 @@ double Median(std::vector<double> values)
 void BM_Effect(benchmark::State& state)
 {
     const EffectEntry& entry = EFFECTS[state.range(0)];
-    BenchEngine::use(uint32_t(state.range(1)), uint32_t(state.range(2)));
+    Effect& effect = BenchEngine::use(uint32_t(state.range(1)), uint32_t(state.range(2))).keep(entry.make());
     state.SetLabel(entry.name);
-    std::unique_ptr<Effect> effect(entry.make());
-    effect->init();
+    effect.init();
     RendererBase* renderer = GetRenderer();
     IDirect3DDevice9* device = static_cast<RendererD3D*>(renderer)->getDevice();
-    LayerPlay play(*effect, entry);
+    LayerPlay play(effect, entry);
     // A frame as the program draws it: the clear that follows the previous Present, the
     // update and Present. Returns the polygons drawn; a frame that drew nothing is not presented.
     auto frame = [&](DWORD savings, bool presentEmpty, const std::function<void()>& update) {

@@ -30,6 +30,7 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <vector>
 
 using namespace Vantor3D;
 
@@ -130,8 +131,11 @@ TEST_F(EffectsInTheWindow, EveryFrameIsTheSameWithTheSavingsAndWithout)
     EffectLayer layer("cues");
     AddSyncEvents(&layer);
     const std::vector<Event>& cues = layer.getEvents();
+    // As in the program, every effect lives to the end: the renderer keeps the camera last set.
+    std::vector<std::unique_ptr<Effect>> effects;
     for (const EffectCase& entry : EFFECTS) {
-        std::unique_ptr<Effect> effect(entry.make());
+        effects.emplace_back(entry.make());
+        Effect* effect = effects.back().get();
         effect->init();
         size_t next = 0;
         for (float t : TimesToShow(entry, cues)) {
