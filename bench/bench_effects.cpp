@@ -6,14 +6,11 @@
 // from the program's start to its first presented frame (the loading screen) and to the
 // timeline's first frame.
 #include "EngineTestAccess.h"
+#include "ProductionEngine.h"
 #include "ProductionRun.h"
 #include "V3D_AdapterBase.h"
-#include "V3D_Config.h"
-#include "V3D_DisplayMode.h"
 #include "V3D_EngineBase.h"
-#include "V3D_ImageManager.h"
-#include "V3D_Path.h"
-#include "V3D_RendererBase.h"
+#include "V3D_RendererD3D.h"
 #include "V3D_TimerBase.h"
 #include "VDS_Bloem.h"
 #include "VDS_CueList.h"
@@ -23,11 +20,11 @@
 #include "VDS_IetsMinderBot.h"
 #include "VDS_Outtro.h"
 #include "VDS_PercussionFlits.h"
-#include "VDS_Player.h"
 #include "VDS_Smerlap.h"
 #include "VDS_Solar.h"
 #include "VDS_Spikes.h"
 #include "XvfbDisplay.h"
+#include "d3d9.h"
 
 #include <windows.h>
 
@@ -38,6 +35,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <functional>
+#include <malloc.h>
 #include <memory>
 #include <thread>
 #include <unistd.h>
@@ -99,10 +97,14 @@ public:
             ++m_next;
         }
         m_effect.update(m_time);
+        m_drawn = m_time;
         m_time += STEP;
         if (m_time > m_entry.duration)
             rewind();
     }
+
+    // The frame advance drew, once more.
+    void redraw() { m_effect.update(m_drawn); }
 
     int framesInStretch() const { return int(m_entry.duration / STEP) + 1; }
 
@@ -131,16 +133,25 @@ private:
     const EffectEntry& m_entry;
     bool m_started = false;
     float m_time = 0;
+    float m_drawn = 0;
     size_t m_next = 0;
 };
 
-// One engine at a time, made again when the size changes.
+// One engine at a time, made again when the size changes. As in the program, the effects
+// live as long as the engine: its renderer keeps pointing to the camera last set.
 class BenchEngine {
 public:
-    static void use(uint32_t width, uint32_t height)
+    static BenchEngine& use(uint32_t width, uint32_t height)
     {
         static BenchEngine engine;
         engine.configure(width, height);
+        return engine;
+    }
+
+    Effect& keep(Effect* effect)
+    {
+        m_effects.emplace_back(effect);
+        return *effect;
     }
 
 private:
@@ -148,32 +159,25 @@ private:
     {
         if (!std::getenv("DISPLAY") && !m_xvfb.start())
             std::fprintf(stderr, "no display: %s\n", m_xvfb.error().c_str());
+        // The engine's log goes to the run directory.
         if (chdir(V3D_RUN_DIR) != 0)
             std::fprintf(stderr, "cannot enter %s\n", V3D_RUN_DIR);
-        setenv("SDL_AUDIODRIVER", "dummy", 0);
+        // llvmpipe allocates and frees its scene memory every frame. By default the C library
+        // hands freed heap back to the system at a threshold that follows the allocations so
+        // far, and a frame drawn in the window leaves a history that makes the next frames
+        // drawn without the savings fault their memory in again; a fixed threshold lets the
+        // two ways of drawing be timed side by side.
+        mallopt(M_TRIM_THRESHOLD, 256 << 20);
     }
 
     void configure(uint32_t width, uint32_t height)
     {
         if (width == m_width && height == m_height)
             return;
+        m_effects.clear();
         if (m_width != 0)
             EngineTestAccess::destroy();
-        EngineBase::Create("VANTOR", 1);
-        if (m_width == 0) {
-            Player::getInstance().getMusic().load("track.ogg");
-            ImageManager::getInstance().addSearchPath(Path("./textures", '/'));
-            ImageManager::getInstance().addSearchPath(Path("./maps", '/'));
-        }
-        GetEngine().initialize();
-        GetEngine().configure(*GetEngine().adapterBegin(),
-                              Config("BENCH", "party", DisplayMode(width, height, 3, 60), nullptr, 1, true));
-        RendererBase* renderer = GetRenderer();
-        renderer->setAmbientPass(true);
-        renderer->setLighting(true);
-        renderer->setShadows(true);
-        renderer->setRenderFlag4(false);
-        renderer->setShadowVolumeColorWrite(true);
+        StartProductionEngine("BENCH", width, height);
         GetTimer()->start();
         m_width = width;
         m_height = height;
@@ -182,32 +186,49 @@ private:
     XvfbDisplay m_xvfb;
     uint32_t m_width = 0;
     uint32_t m_height = 0;
+    std::vector<std::unique_ptr<Effect>> m_effects;
 };
 
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// Each timed frame is drawn twice, with the device stand-in's savings and without them, the
+// two in turns, so that the machine's load falls on both alike. fps and the slowest frame are
+// those with the savings; "vs_no_savings" is their median frame time over the median without.
 void BM_Effect(benchmark::State& state)
 {
     const EffectEntry& entry = EFFECTS[state.range(0)];
-    BenchEngine::use(uint32_t(state.range(1)), uint32_t(state.range(2)));
+    Effect& effect = BenchEngine::use(uint32_t(state.range(1)), uint32_t(state.range(2))).keep(entry.make());
     state.SetLabel(entry.name);
-    std::unique_ptr<Effect> effect(entry.make());
-    effect->init();
+    effect.init();
     RendererBase* renderer = GetRenderer();
-    LayerPlay play(*effect, entry);
-    // Returns the polygons the frame drew; a frame that drew nothing is not presented.
-    auto frame = [&](bool presentEmpty) {
+    IDirect3DDevice9* device = static_cast<RendererD3D*>(renderer)->getDevice();
+    LayerPlay play(effect, entry);
+    // A frame as the program draws it: the clear that follows the previous Present, the
+    // update and Present. Returns the polygons drawn; a frame that drew nothing is not presented.
+    auto frame = [&](DWORD savings, bool presentEmpty, const std::function<void()>& update) {
         MSG message;
         PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE);
-        play.advance();
+        SetDeviceSavings(device, savings);
+        renderer->clear();
+        update();
         const int polygons = renderer->getPolygonCount(POLYGONTYPE_TOTAL);
-        if (polygons > 0 || presentEmpty) {
+        if (polygons > 0 || presentEmpty)
             renderer->present();
-            renderer->clear();
-        }
+        return polygons;
+    };
+    auto timed = [](double& seconds, const std::function<int()>& draw) {
+        const auto start = std::chrono::steady_clock::now();
+        const int polygons = draw();
+        seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         return polygons;
     };
     for (int i = 0; i < 10; ++i)
-        frame(true);
-    std::vector<double> seconds;
+        frame(D3D9_SAVINGS_ALL, true, [&] { play.advance(); });
+    std::vector<double> saved, unsaved;
     double polygons = 0;
     int skipped = 0;
     for (auto _ : state) {
@@ -216,22 +237,25 @@ void BM_Effect(benchmark::State& state)
                 state.SkipWithError("no frame of its whole stretch drew anything");
                 return;
             }
-            const auto start = std::chrono::steady_clock::now();
-            const int drawn = frame(false);
+            const DWORD first = saved.size() % 2 == 0 ? DWORD(D3D9_SAVINGS_ALL) : 0;
+            double firstSeconds = 0, secondSeconds = 0;
+            const int drawn = timed(firstSeconds, [&] { return frame(first, false, [&] { play.advance(); }); });
             if (drawn == 0) {
                 ++skipped;
                 continue;
             }
-            seconds.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-            state.SetIterationTime(seconds.back());
+            timed(secondSeconds, [&] { return frame(first ^ D3D9_SAVINGS_ALL, false, [&] { play.redraw(); }); });
+            saved.push_back(first ? firstSeconds : secondSeconds);
+            unsaved.push_back(first ? secondSeconds : firstSeconds);
+            state.SetIterationTime(saved.back());
             polygons += drawn;
             break;
         }
     }
-    std::sort(seconds.begin(), seconds.end());
-    state.counters["fps_median"] = 1.0 / seconds[seconds.size() / 2];
-    state.counters["slowest_ms"] = seconds.back() * 1000.0;
-    state.counters["polygons"] = polygons / double(seconds.size());
+    state.counters["fps_median"] = 1.0 / Median(saved);
+    state.counters["slowest_ms"] = *std::max_element(saved.begin(), saved.end()) * 1000.0;
+    state.counters["vs_no_savings"] = Median(saved) / Median(unsaved);
+    state.counters["polygons"] = polygons / double(saved.size());
     state.counters["empty_frames"] = skipped;
 }
 

@@ -227,3 +227,41 @@ TEST(ConstantTable, RefusesForeignHandlesAndCountsWithoutDescription)
     EXPECT_EQ(table->Release(), 1u);
     EXPECT_EQ(table->Release(), 0u);
 }
+
+TEST(CompileShader, MarksPixelShadersThatCanOnlyOutputZero)
+{
+    struct Case {
+        const char* what;
+        const char* profile;
+        const char* source;
+        bool onlyZero;
+    } cases[] = {
+        {"a zero vector", "ps_2_0", "float4 main() : COLOR { return float4(0, 0, 0, 0); }", true},
+        {"a zero scalar, widened", "ps_2_0", "float4 main(float2 uv : TEXCOORD0) : COLOR { return 0; }", true},
+        {"zero through a helper and a local", "ps_2_0",
+         "float4 none() { return float4(0, 0, 0, 0); }\n"
+         "float4 main() : COLOR { float4 c = none(); c.a = 0; return c; }",
+         true},
+        {"a small alpha", "ps_2_0", "float4 main() : COLOR { return float4(0, 0, 0, 1.0 / 255); }", false},
+        {"a constant register", "ps_2_0", "float4 colour; float4 main() : COLOR { return colour; }", false},
+        {"a texture, dimmed", "ps_2_0",
+         "sampler2D s; float4 main(float2 uv : TEXCOORD0) : COLOR { return tex2D(s, uv) * 0.001; }", false},
+        {"zero on one branch only", "ps_2_0",
+         "float4 main(float2 uv : TEXCOORD0) : COLOR { if (uv.x > 0.5) return 0; return float4(1, 0, 0, 0); }",
+         false},
+        {"a second colour that is not zero", "ps_2_0",
+         "struct Out { float4 a : COLOR0; float4 b : COLOR1; };\n"
+         "Out main() { Out o; o.a = 0; o.b = float4(0, 1, 0, 0); return o; }",
+         false},
+        {"a vertex shader", "vs_2_0", "float4 main(float4 p : POSITION) : POSITION { return 0; }", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const CompiledShader compiled = CompileShaderFile(WriteShaderFile("zero.hlsl", c.source), c.profile);
+        ASSERT_EQ(compiled.result, S_OK) << compiled.errors;
+        EXPECT_EQ(ReadBlob(compiled).outputsOnlyZero, c.onlyZero);
+    }
+    const CompiledShader shadow = CompileShaderFile(V3D_SHADER_DIR "/Shadow.psh", "ps_2_0");
+    ASSERT_EQ(shadow.result, S_OK) << shadow.errors;
+    EXPECT_TRUE(ReadBlob(shadow).outputsOnlyZero) << "the shadow volumes' pixel shader";
+}

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 void DeviceAddRef(Device& device)
 {
@@ -14,6 +15,60 @@ void DeviceAddRef(Device& device)
 void DeviceRelease(Device& device)
 {
     device.Release();
+}
+
+namespace {
+
+DWORD SavingsFromEnvironment()
+{
+    const char* value = std::getenv("V3D_D3D9_SAVINGS");
+    if (!value || !*value)
+        return D3D9_SAVINGS_ALL;
+    return DWORD(std::strtoul(value, nullptr, 10)) & D3D9_SAVINGS_ALL;
+}
+
+GLint ColourBits(GLuint texture, GLenum channel)
+{
+    GLint bits = 0;
+    glGetTextureLevelParameteriv(texture, 0, channel, &bits);
+    return bits;
+}
+
+GLint WindowColourBits(GLenum channel)
+{
+    GLint bits = 0;
+    glGetNamedFramebufferAttachmentParameteriv(0, GL_BACK_LEFT, channel, &bits);
+    return bits;
+}
+
+// Drawing in the window gives the back buffer's values only where it stores the same channels.
+bool WindowStoresLike(GLuint texture)
+{
+    GLint samples = 0, type = 0;
+    glGetNamedFramebufferParameteriv(0, GL_SAMPLES, &samples);
+    glGetNamedFramebufferAttachmentParameteriv(0, GL_BACK_LEFT, GL_FRAMEBUFFER_ATTACHMENT_COMPONENT_TYPE, &type);
+    return samples == 0 && type == GL_UNSIGNED_NORMALIZED &&
+           WindowColourBits(GL_FRAMEBUFFER_ATTACHMENT_RED_SIZE) == ColourBits(texture, GL_TEXTURE_RED_SIZE) &&
+           WindowColourBits(GL_FRAMEBUFFER_ATTACHMENT_GREEN_SIZE) == ColourBits(texture, GL_TEXTURE_GREEN_SIZE) &&
+           WindowColourBits(GL_FRAMEBUFFER_ATTACHMENT_BLUE_SIZE) == ColourBits(texture, GL_TEXTURE_BLUE_SIZE) &&
+           WindowColourBits(GL_FRAMEBUFFER_ATTACHMENT_ALPHA_SIZE) == ColourBits(texture, GL_TEXTURE_ALPHA_SIZE);
+}
+
+}
+
+HRESULT SetDeviceSavings(IDirect3DDevice9* device, DWORD savings)
+{
+    Device* ours = dynamic_cast<Device*>(device);
+    if (!ours || (savings & ~DWORD(D3D9_SAVINGS_ALL)))
+        return D3DERR_INVALIDCALL;
+    ours->setSavings(savings);
+    return D3D_OK;
+}
+
+DWORD GetDeviceSavings(IDirect3DDevice9* device)
+{
+    Device* ours = dynamic_cast<Device*>(device);
+    return ours ? ours->savings() : 0;
 }
 
 // Creation and lifetime.
@@ -42,6 +97,7 @@ Device::Device(Direct3D9& d3d, std::unique_ptr<GlContext> context, HWND window)
     for (auto& sampler : m_samplerStates)
         DefaultSamplerStates(sampler);
     m_samplerDirty.fill(true);
+    m_savings = SavingsFromEnvironment();
 }
 
 bool Device::initialize(const D3DPRESENT_PARAMETERS& parameters)
@@ -85,6 +141,9 @@ bool Device::initialize(const D3DPRESENT_PARAMETERS& parameters)
                                D3DUSAGE_RENDERTARGET, D3DPOOL_DEFAULT, true);
     m_backBuffer->makeDeviceOwned();
     glNamedFramebufferTexture(m_presentFramebuffer, GL_COLOR_ATTACHMENT0, m_backBuffer->image().name, 0);
+    // With a copying swap the back buffer must outlive Present, which a window's need not.
+    m_windowLikeBackBuffer =
+        m_window && parameters.SwapEffect != D3DSWAPEFFECT_COPY && WindowStoresLike(m_backBuffer->image().name);
     m_renderTarget.reset(m_backBuffer);
     if (parameters.EnableAutoDepthStencil) {
         const GlFormat* depthFormat = FindGlFormat(parameters.AutoDepthStencilFormat);
@@ -129,6 +188,14 @@ Device::~Device()
     glDeleteFramebuffers(1, &m_presentFramebuffer);
     m_context.reset();
     m_d3d.Release();
+}
+
+void Device::beforeLock(const Surface& surface)
+{
+    if (&surface == m_backBuffer) {
+        makeCurrent();
+        moveBackBufferOutOfWindow();
+    }
 }
 
 ULONG Device::AddRef()

@@ -6,6 +6,12 @@
 // its top row, as Direct3D lays them out, so locked memory, texture coordinates and render
 // textures need no flipping. Present blits the back buffer into the window.
 //
+// With the present-copy saving, a frame that starts with a clear of the whole back buffer is
+// drawn in the window's own framebuffer instead (with a lower-left origin, which shows the
+// same picture the right way up), so Present has nothing to copy. The picture comes back into
+// the back buffer, and stays there until the next such clear, as soon as something needs it
+// there: a draw that tests depth or stencil, a lock, a draw or Present with the saving off.
+//
 // Render and sampler states are kept as values and applied to GL at each draw. Sampler s is
 // texture unit s with GL sampler object s. Vertex elements go to the attribute location of
 // their (usage, usage index), see VertexInputLocation. A GL "front" face is a clockwise one.
@@ -99,13 +105,30 @@ public:
     void halfPixelOffset(float& x, float& y) const;
     DWORD renderState(D3DRENDERSTATETYPE state) const { return m_renderStates[state]; }
 
+    // D3D9_SAVING_* bits. A picture in the window comes back when a draw or Present needs it.
+    void setSavings(DWORD savings) { m_savings = savings; }
+    DWORD savings() const { return m_savings; }
+    // Before a surface is locked: the back buffer's picture may be in the window.
+    void beforeLock(const Surface& surface);
+
 private:
     Device(Direct3D9& d3d, std::unique_ptr<GlContext> context, HWND window);
     ~Device() override;
     bool initialize(const D3DPRESENT_PARAMETERS& parameters);
 
     HRESULT draw(D3DPRIMITIVETYPE type, UINT primitiveCount, bool indexed, INT baseVertex, UINT start);
-    bool applyFramebuffer();
+    void clearArea(DWORD flags, DWORD count, const D3DRECT* rects, const RECT& area, bool inWindow);
+    RECT clearBounds() const;
+    bool coversBackBuffer(const RECT& area, DWORD count, const D3DRECT* rects) const;
+    bool applyFramebuffer(bool toWindow);
+    void setClipOrigin(GLenum origin);
+    // The rows of the back buffer from the top are the window's from the bottom.
+    GLint windowRow(LONG bottom) const { return GLint(m_backBuffer->height()) - GLint(bottom); }
+    bool colourAddsNothing() const;
+    bool windowMatchesBackBuffer() const;
+    bool drawsInWindow(bool needsDepthStencil);
+    void moveBackBufferOutOfWindow();
+    void copyBackBufferToWindow();
     void applyStates();
     void applySamplers();
     bool applyVertexInput();
@@ -128,6 +151,12 @@ private:
     std::array<GLuint, SAMPLERS> m_samplerObjects{};
     GLint m_maxVertexAttributes = 16;
     float m_centreShift = 0.5f;
+    DWORD m_savings = D3D9_SAVINGS_ALL;
+    // The window's colour channels are the back buffer's, and Present may leave it as drawn.
+    bool m_windowLikeBackBuffer = false;
+    bool m_windowHoldsBackBuffer = false;
+    bool m_drawingToWindow = false;
+    GLenum m_clipOrigin = GL_UPPER_LEFT;
 
     Surface* m_backBuffer = nullptr;
     Surface* m_autoDepthStencil = nullptr;

@@ -77,12 +77,16 @@ HRESULT Device::draw(D3DPRIMITIVETYPE type, UINT primitiveCount, bool indexed, I
             return D3DERR_INVALIDCALL;
     }
     makeCurrent();
-    if (!applyFramebuffer() || !applyVertexInput())
+    const auto& s = m_renderStates;
+    const bool depthStencil = m_depthStencil && (s[D3DRS_ZENABLE] != D3DZB_FALSE || s[D3DRS_STENCILENABLE]);
+    if (!applyFramebuffer(drawsInWindow(depthStencil)) || !applyVertexInput())
         return D3DERR_INVALIDCALL;
     applyStates();
     applySamplers();
     if (!m_shaders->bindProgram())
         useFixedProgram();
+    else if ((m_savings & D3D9_SAVING_ZERO_COLOUR_WRITES) && colourAddsNothing())
+        glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
     if (indexed) {
         const GLenum indexType = m_indices->indexSize() == 4 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT;
         const uintptr_t offset = uintptr_t(start) * m_indices->indexSize();
@@ -93,8 +97,14 @@ HRESULT Device::draw(D3DPRIMITIVETYPE type, UINT primitiveCount, bool indexed, I
     return D3D_OK;
 }
 
-bool Device::applyFramebuffer()
+bool Device::applyFramebuffer(bool toWindow)
 {
+    m_drawingToWindow = toWindow;
+    setClipOrigin(toWindow ? GL_LOWER_LEFT : GL_UPPER_LEFT);
+    if (toWindow) {
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        return true;
+    }
     if (!m_renderTarget)
         return false;
     const Surface* color = m_renderTarget.get();
@@ -121,6 +131,16 @@ bool Device::applyFramebuffer()
     }
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_framebuffer);
     return m_complete;
+}
+
+// The window's rows run from the bottom: its origin is the lower left, so that the same
+// clip positions land on the same pixels of the picture.
+void Device::setClipOrigin(GLenum origin)
+{
+    if (origin != m_clipOrigin) {
+        glClipControl(origin, GL_ZERO_TO_ONE);
+        m_clipOrigin = origin;
+    }
 }
 
 bool Device::applyVertexInput()

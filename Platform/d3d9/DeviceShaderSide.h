@@ -36,6 +36,8 @@ public:
     virtual HRESULT SetPixelShaderConstantF(UINT start, const float* data, UINT count) = 0;
 
     virtual bool bindProgram() = 0;
+    // The pixel shader set can only output zero (its compiled code says so); false without one.
+    virtual bool pixelOutputsOnlyZero() const = 0;
 
     // Called while the device is being destroyed, its context current: drop bound shaders.
     virtual void releaseAll() = 0;

@@ -97,6 +97,8 @@ public:
         return false;
     }
 
+    bool pixelOutputsOnlyZero() const override { return m_pixel && m_pixel->stage()->blob.outputsOnlyZero; }
+
     void releaseAll() override
     {
         m_vertex.reset(nullptr);

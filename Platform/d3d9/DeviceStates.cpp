@@ -183,7 +183,8 @@ HRESULT Device::SetTexture(DWORD sampler, IDirect3DBaseTexture9* texture)
 void Device::applyStates()
 {
     const auto& s = m_renderStates;
-    glViewport(GLint(m_viewport.X), GLint(m_viewport.Y), GLsizei(m_viewport.Width), GLsizei(m_viewport.Height));
+    const GLint viewportY = m_drawingToWindow ? windowRow(LONG(m_viewport.Y + m_viewport.Height)) : GLint(m_viewport.Y);
+    glViewport(GLint(m_viewport.X), viewportY, GLsizei(m_viewport.Width), GLsizei(m_viewport.Height));
     glDepthRangef(m_viewport.MinZ, m_viewport.MaxZ);
 
     switch (s[D3DRS_CULLMODE]) {
@@ -211,7 +212,8 @@ void Device::applyStates()
 
     if (s[D3DRS_SCISSORTESTENABLE]) {
         glEnable(GL_SCISSOR_TEST);
-        glScissor(m_scissor.left, m_scissor.top, m_scissor.right - m_scissor.left, m_scissor.bottom - m_scissor.top);
+        const GLint scissorY = m_drawingToWindow ? windowRow(m_scissor.bottom) : GLint(m_scissor.top);
+        glScissor(m_scissor.left, scissorY, m_scissor.right - m_scissor.left, m_scissor.bottom - m_scissor.top);
     } else {
         glDisable(GL_SCISSOR_TEST);
     }
@@ -243,6 +245,14 @@ void Device::applyStates()
     } else {
         glDisable(GL_BLEND);
     }
+}
+
+// Source and destination both count once and are added: a source of zero leaves the colour.
+bool Device::colourAddsNothing() const
+{
+    const auto& s = m_renderStates;
+    return s[D3DRS_ALPHABLENDENABLE] && GlBlend(s[D3DRS_SRCBLEND]) == GL_ONE && GlBlend(s[D3DRS_DESTBLEND]) == GL_ONE &&
+           GlBlendOp(s[D3DRS_BLENDOP]) == GL_FUNC_ADD && m_shaders->pixelOutputsOnlyZero();
 }
 
 void Device::applySamplers()

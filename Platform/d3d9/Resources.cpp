@@ -319,6 +319,7 @@ HRESULT Surface::LockRect(D3DLOCKED_RECT* locked, const RECT* rect, DWORD flags)
 {
     if (!m_lockable)
         return D3DERR_INVALIDCALL;
+    device().beforeLock(*this);
     return LockSurfaceRegion(device(), m_lock, *m_image, m_level, m_face, locked, rect, flags);
 }
 

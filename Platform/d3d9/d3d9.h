@@ -585,3 +585,18 @@ struct IDirect3D9 : IUnknown {
 
 // Null when no GL driver can be reached.
 IDirect3D9* Direct3DCreate9(UINT sdkVersion);
+
+// Not of Direct3D: work the device stand-in skips because it cannot change a pixel. A device
+// starts with every saving on, or with those the environment's V3D_D3D9_SAVINGS names (0 for
+// none, else a sum of the values below); switching them lets one program compare the two.
+enum : DWORD {
+    // A draw whose pixel shader can only output zero, added with ONE/ONE, leaves colour writes off.
+    D3D9_SAVING_ZERO_COLOUR_WRITES = 1,
+    // The back buffer is drawn in the window itself where that gives the same pixels, and
+    // Present then shows it without copying it there.
+    D3D9_SAVING_PRESENT_COPY = 2,
+    D3D9_SAVINGS_ALL = 3,
+};
+HRESULT SetDeviceSavings(IDirect3DDevice9* device, DWORD savings);
+// 0 for a device that is not the stand-in's.
+DWORD GetDeviceSavings(IDirect3DDevice9* device);

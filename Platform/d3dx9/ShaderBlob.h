@@ -3,9 +3,9 @@
 // CreatePixelShader take: GLSL 450 source plus the map from constant registers to the
 // shader's uniform block. All fields are 32-bit little-endian words:
 //
-//   header   magic 'V3DS', version 1, stage (0 vertex, 1 pixel), uniform block binding,
+//   header   magic 'V3DS', version 2, stage (0 vertex, 1 pixel), uniform block binding,
 //            uniform block size in bytes (0: no block), map entry count, GLSL size in bytes
-//            (with its NUL), total blob size in bytes
+//            (with its NUL), total blob size in bytes, flags (FLAG_*)
 //   entries  per constant: register set (0 bool, 1 int4, 2 float4), first register,
 //            register count, byte offset of its first register in the block
 //   GLSL     NUL-terminated text
@@ -28,7 +28,7 @@
 namespace ShaderBlob {
 
 constexpr uint32_t MAGIC = 0x53443356u;  // "V3DS"
-constexpr uint32_t VERSION = 1;
+constexpr uint32_t VERSION = 2;
 constexpr uint32_t STAGE_VERTEX = 0;
 constexpr uint32_t STAGE_PIXEL = 1;
 constexpr uint32_t SET_BOOL = 0;
@@ -38,6 +38,8 @@ constexpr uint32_t REGISTER_BYTES = 16;
 constexpr uint32_t VERTEX_BLOCK_BINDING = 0;
 constexpr uint32_t PIXEL_BLOCK_BINDING = 1;
 constexpr const char* PIXEL_OFFSET_UNIFORM = "v3dPixelOffset";
+// A pixel shader whose every output is the constant zero, whatever its inputs and constants.
+constexpr uint32_t FLAG_OUTPUTS_ONLY_ZERO = 1;
 
 struct Header {
     uint32_t magic;
@@ -48,6 +50,7 @@ struct Header {
     uint32_t entryCount;
     uint32_t glslSize;
     uint32_t totalSize;
+    uint32_t flags;
 };
 
 struct Entry {
@@ -63,12 +66,14 @@ struct Shader {
     uint32_t blockSize = 0;
     std::vector<Entry> entries;
     std::string glsl;
+    bool outputsOnlyZero = false;
 };
 
 inline std::vector<uint8_t> Write(const Shader& shader)
 {
     Header header{MAGIC, VERSION, shader.stage, shader.blockBinding, shader.blockSize,
-                  uint32_t(shader.entries.size()), uint32_t(shader.glsl.size() + 1), 0};
+                  uint32_t(shader.entries.size()), uint32_t(shader.glsl.size() + 1), 0,
+                  shader.outputsOnlyZero ? FLAG_OUTPUTS_ONLY_ZERO : 0u};
     header.totalSize = uint32_t(sizeof(Header) + sizeof(Entry) * shader.entries.size() + header.glslSize);
     std::vector<uint8_t> bytes(header.totalSize, 0);
     std::memcpy(bytes.data(), &header, sizeof(Header));
@@ -87,6 +92,7 @@ inline bool Read(const void* data, Shader& shader)
     Header header;
     std::memcpy(&header, data, sizeof(Header));
     if (header.magic != MAGIC || header.version != VERSION || header.stage > STAGE_PIXEL || header.glslSize == 0 ||
+        (header.flags & ~FLAG_OUTPUTS_ONLY_ZERO) != 0 ||
         header.blockSize % REGISTER_BYTES != 0 || header.entryCount > 4096 ||
         uint64_t(header.totalSize) != sizeof(Header) + uint64_t(sizeof(Entry)) * header.entryCount + header.glslSize)
         return false;
@@ -107,6 +113,7 @@ inline bool Read(const void* data, Shader& shader)
     shader.blockSize = header.blockSize;
     shader.entries = std::move(entries);
     shader.glsl.assign(glsl, header.glslSize - 1);
+    shader.outputsOnlyZero = (header.flags & FLAG_OUTPUTS_ONLY_ZERO) != 0;
     return true;
 }
 

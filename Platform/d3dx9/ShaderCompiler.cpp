@@ -1,5 +1,6 @@
 #include "ShaderCompiler.h"
 #include "ShaderBlob.h"
+#include "ZeroOutput.h"
 
 #define ENABLE_HLSL 1
 #include <glslang/Public/ResourceLimits.h>
@@ -129,7 +130,8 @@ std::vector<uint32_t> ToSpirv(const std::string& source, const std::string& file
 class Translator {
 public:
     Translator(std::vector<uint32_t> spirv, const std::string& fileName, Stage stage)
-        : m_compiler(std::move(spirv)), m_fileName(fileName), m_stage(stage)
+        : m_outputsOnlyZero(stage == Stage::Pixel && OutputsOnlyZero(spirv)), m_compiler(std::move(spirv)),
+          m_fileName(fileName), m_stage(stage)
     {
     }
 
@@ -153,6 +155,7 @@ public:
         blob.glsl = m_compiler.compile();
         if (m_stage == Stage::Vertex)
             addPixelOffset(blob.glsl);
+        blob.outputsOnlyZero = m_outputsOnlyZero;
         result.code = ShaderBlob::Write(blob);
     }
 
@@ -369,6 +372,7 @@ private:
             fail("sampler register above s15");
     }
 
+    bool m_outputsOnlyZero;
     spirv_cross::CompilerGLSL m_compiler;
     std::string m_fileName;
     Stage m_stage;

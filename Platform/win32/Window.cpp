@@ -1,6 +1,7 @@
 #include "WindowState.h"
 
 #include <cstdio>
+#include <initializer_list>
 
 using WindowState::IsWindow;
 using WindowState::state;
@@ -101,15 +102,22 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 5);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    // The device draws into its own framebuffer; the window only receives the finished frame.
+    // The device keeps depth and stencil in its own framebuffer. It may draw a frame's colour
+    // straight into the window where the window keeps alpha as the back buffer does; a
+    // display without such a window gets one without alpha, into which the device copies.
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
 
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN;
     if (!(style & WS_CAPTION))
         flags |= SDL_WINDOW_BORDERLESS;
-    SDL_Window* sdlWindow = SDL_CreateWindow(windowName ? windowName : "", x + left, y + top, clientWidth,
-                                             clientHeight, flags);
+    SDL_Window* sdlWindow = nullptr;
+    for (int alpha : {8, 0}) {
+        SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, alpha);
+        sdlWindow = SDL_CreateWindow(windowName ? windowName : "", x + left, y + top, clientWidth, clientHeight, flags);
+        if (sdlWindow)
+            break;
+    }
     if (!sdlWindow) {
         std::fprintf(stderr, "SDL window: %s\n", SDL_GetError());
         return nullptr;

@@ -6,7 +6,8 @@
 
 #include <cstring>
 
-OffscreenDevice::OffscreenDevice(UINT width, UINT height, D3DFORMAT format) : m_width(width), m_height(height)
+OffscreenDevice::OffscreenDevice(UINT width, UINT height, D3DFORMAT format, HWND window)
+    : m_width(width), m_height(height)
 {
     m_d3d = Direct3DCreate9(D3D_SDK_VERSION);
     if (!m_d3d) {
@@ -21,9 +22,10 @@ OffscreenDevice::OffscreenDevice(UINT width, UINT height, D3DFORMAT format) : m_
     parameters.Windowed = TRUE;
     parameters.EnableAutoDepthStencil = TRUE;
     parameters.AutoDepthStencilFormat = D3DFMT_D24S8;
-    if (FAILED(m_d3d->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, nullptr, D3DCREATE_HARDWARE_VERTEXPROCESSING,
+    parameters.hDeviceWindow = window;
+    if (FAILED(m_d3d->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, window, D3DCREATE_HARDWARE_VERTEXPROCESSING,
                                    &parameters, &m_device))) {
-        ADD_FAILURE() << "no offscreen device";
+        ADD_FAILURE() << "no device";
         return;
     }
     const D3DVERTEXELEMENT9 elements[] = {

@@ -1,5 +1,6 @@
 #pragma once
-// A Direct3D 9 device on an EGL surfaceless context, with helpers to draw and read back.
+// A Direct3D 9 device on an EGL surfaceless context, or presenting into a window, with
+// helpers to draw and read back.
 #include "d3d9.h"
 
 #include <cstdint>
@@ -13,7 +14,8 @@ struct TestVertex {
 
 class OffscreenDevice {
 public:
-    OffscreenDevice(UINT width = 16, UINT height = 16, D3DFORMAT format = D3DFMT_A8R8G8B8);
+    // With a window the device presents into it; its back buffer still has the size given.
+    OffscreenDevice(UINT width = 16, UINT height = 16, D3DFORMAT format = D3DFMT_A8R8G8B8, HWND window = nullptr);
     ~OffscreenDevice();
     OffscreenDevice(const OffscreenDevice&) = delete;
     OffscreenDevice& operator=(const OffscreenDevice&) = delete;
