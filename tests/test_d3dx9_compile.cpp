@@ -4,7 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include <regex>
+#include <sstream>
+#include <string>
 
 namespace {
 
@@ -50,11 +51,19 @@ ShaderBlob::Shader ReadBlob(const CompiledShader& compiled)
 // The location of the GLSL variable the SPIRV-Cross output gives to an in/out of this name.
 int LocationOf(const std::string& glsl, const std::string& direction, const std::string& name)
 {
-    std::smatch match;
-    const std::regex pattern("layout\\(location = ([0-9]+)\\) " + direction + " [a-z0-9]+ " + name + ";");
-    if (!std::regex_search(glsl, match, pattern))
-        return -1;
-    return std::stoi(match[1]);
+    const std::string prefix = "layout(location = ";
+    std::istringstream lines(glsl);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.compare(0, prefix.size(), prefix) != 0)
+            continue;
+        std::istringstream words(line.substr(prefix.size()));
+        int location = -1;
+        std::string close, io, type, variable;
+        if (words >> location >> close >> io >> type >> variable && close == ")" && io == direction &&
+            variable == name + ";")
+            return location;
+    }
+    return -1;
 }
 
 }

@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <fstream>
-#include <regex>
 #include <sstream>
 
 using namespace Vantor3D;
@@ -16,6 +16,17 @@ std::string readFile(const std::string& name)
     std::stringstream s;
     s << in.rdbuf();
     return s.str();
+}
+
+// Digits become '9', capitals 'A' and small letters 'a'; everything else stays.
+std::string Shape(std::string text)
+{
+    for (char& c : text)
+        c = std::isdigit(static_cast<unsigned char>(c)) ? '9'
+            : std::isupper(static_cast<unsigned char>(c)) ? 'A'
+            : std::islower(static_cast<unsigned char>(c)) ? 'a'
+                                                           : c;
+    return text;
 }
 }
 
@@ -35,9 +46,11 @@ TEST(Log, BannerThenEntriesFlushedAtOnce)
     std::getline(lines, line);
     EXPECT_EQ(line.rfind("Vantor 3D", 0), 0u);
     std::getline(lines, line);
-    EXPECT_TRUE(std::regex_match(line, std::regex(
-        "Version 1\\.0 compiled [A-Z][a-z]{2} [ 0-9][0-9] [0-9]{4} @ [0-9]{2}:[0-9]{2}:[0-9]{2}")))
-        << line;
+    const std::string version = "Version 1.0 compiled ";
+    ASSERT_EQ(line.rfind(version, 0), 0u) << line;
+    // The compiler's date and time, "Mmm dd yyyy" with the day padded by a space.
+    const std::string stamp = Shape(line.substr(version.size()));
+    EXPECT_TRUE(stamp == "Aaa 99 9999 @ 99:99:99" || stamp == "Aaa  9 9999 @ 99:99:99") << line;
     std::getline(lines, line);
     EXPECT_EQ(line, rule);
     EXPECT_FALSE(std::getline(lines, line));

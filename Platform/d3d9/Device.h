@@ -15,10 +15,11 @@
 // Render and sampler states are kept as values and applied to GL at each draw. Sampler s is
 // texture unit s with GL sampler object s. Vertex elements go to the attribute location of
 // their (usage, usage index), see VertexInputLocation. A GL "front" face is a clockwise one.
+#include "Buffers.h"
 #include "DeviceChild.h"
 #include "DeviceShaderSide.h"
 #include "GlContext.h"
-#include "Resources.h"
+#include "Textures.h"
 
 #include <array>
 #include <memory>
