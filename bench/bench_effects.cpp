@@ -38,6 +38,7 @@
 #include <malloc.h>
 #include <memory>
 #include <thread>
+#include <utility>
 #include <unistd.h>
 #include <vector>
 
@@ -195,6 +196,32 @@ double Median(std::vector<double> values)
     return values[values.size() / 2];
 }
 
+// Where the frame goes, after the timed frames: the device stand-in times its GL work kind by
+// kind over a few frames more, and each kind's share of those frames' time is reported; what
+// is left ("share_engine") is the engine's own work and the waits between.
+void ReportWorkShares(benchmark::State& state, IDirect3DDevice9* device, const std::function<int()>& frame)
+{
+    SetDeviceWorkTiming(device, TRUE);
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < 24; ++i)
+        frame();
+    const double total = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    D3D9_WORK_TIMES times{};
+    GetDeviceWorkTimes(device, &times);
+    SetDeviceWorkTiming(device, FALSE);
+    const std::pair<const char*, D3D9_WORK> kinds[] = {
+        {"share_scene", D3D9_WORK_SCENE},   {"share_shadows", D3D9_WORK_STENCIL_WRITES},
+        {"share_screen", D3D9_WORK_SCREEN}, {"share_clears", D3D9_WORK_CLEARS},
+        {"share_present", D3D9_WORK_PRESENT},
+    };
+    double engine = 1.0;
+    for (const auto& [name, kind] : kinds) {
+        state.counters[name] = times.seconds[kind] / total;
+        engine -= times.seconds[kind] / total;
+    }
+    state.counters["share_engine"] = engine;
+}
+
 // Each timed frame is drawn twice, with the device stand-in's savings and without them, the
 // two in turns, so that the machine's load falls on both alike. fps and the slowest frame are
 // those with the savings; "vs_no_savings" is their median frame time over the median without.
@@ -252,6 +279,7 @@ void BM_Effect(benchmark::State& state)
             break;
         }
     }
+    ReportWorkShares(state, device, [&] { return frame(D3D9_SAVINGS_ALL, false, [&] { play.advance(); }); });
     state.counters["fps_median"] = 1.0 / Median(saved);
     state.counters["slowest_ms"] = *std::max_element(saved.begin(), saved.end()) * 1000.0;
     state.counters["vs_no_savings"] = Median(saved) / Median(unsaved);

@@ -11,7 +11,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <initializer_list>
 #include <type_traits>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -123,6 +126,58 @@ TEST(ZeroColourWrites, OnlyADrawThatAddsZeroLeavesThemOffAndItsStencilStillCount
         EXPECT_EQ(left != BACKGROUND, c.changesColour) << std::hex << left;
         EXPECT_EQ(without.stencil[8 * 16 + 2], GREEN) << "the draw counted in the stencil";
         EXPECT_EQ(without.stencil[8 * 16 + 13], right);
+    }
+}
+
+// The benchmark's account of where a frame goes rests on each piece of work counting as its kind.
+TEST(DeviceWorkTimes, EachClearAndDrawCountsAsItsKindOnlyWhileTimingIsOn)
+{
+    OffscreenDevice device(16, 16);
+    auto clear = [&] { device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, 0, 1, 0); };
+    auto draw = [&](std::initializer_list<std::pair<D3DRENDERSTATETYPE, DWORD>> states) {
+        std::vector<std::pair<D3DRENDERSTATETYPE, DWORD>> before;
+        for (const auto& [state, value] : states) {
+            DWORD old = 0;
+            device->GetRenderState(state, &old);
+            before.emplace_back(state, old);
+            device->SetRenderState(state, value);
+        }
+        device.draw(OffscreenDevice::Quad(-1, 1, 1, -1, GREEN));
+        for (const auto& [state, value] : before)
+            device->SetRenderState(state, value);
+    };
+    const struct {
+        const char* what;
+        std::function<void()> work;
+        D3D9_WORK kind;
+    } cases[] = {
+        {"a clear", clear, D3D9_WORK_CLEARS},
+        {"a draw that tests depth", [&] { draw({}); }, D3D9_WORK_SCENE},
+        {"a draw without a depth test", [&] { draw({{D3DRS_ZENABLE, D3DZB_FALSE}}); }, D3D9_WORK_SCREEN},
+        {"a draw that counts in the stencil",
+         [&] { draw({{D3DRS_STENCILENABLE, TRUE}, {D3DRS_STENCILZFAIL, D3DSTENCILOP_INCR}}); }, D3D9_WORK_STENCIL_WRITES},
+        {"a draw that counts back faces in the stencil",
+         [&] { draw({{D3DRS_STENCILENABLE, TRUE}, {D3DRS_TWOSIDEDSTENCILMODE, TRUE}, {D3DRS_CCW_STENCILPASS, D3DSTENCILOP_DECR}}); },
+         D3D9_WORK_STENCIL_WRITES},
+        {"a draw that only tests the stencil", [&] { draw({{D3DRS_STENCILENABLE, TRUE}}); }, D3D9_WORK_SCENE},
+        {"a draw whose stencil writes are masked",
+         [&] { draw({{D3DRS_STENCILENABLE, TRUE}, {D3DRS_STENCILPASS, D3DSTENCILOP_INCR}, {D3DRS_STENCILWRITEMASK, 0}}); },
+         D3D9_WORK_SCENE},
+    };
+    clear();
+    D3D9_WORK_TIMES times{};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(SetDeviceWorkTiming(device.get(), TRUE), D3D_OK);
+        c.work();
+        ASSERT_EQ(GetDeviceWorkTimes(device.get(), &times), D3D_OK);
+        for (DWORD kind = 0; kind < D3D9_WORK_COUNT; ++kind)
+            EXPECT_EQ(times.seconds[kind] > 0, kind == c.kind) << "kind " << kind;
+        ASSERT_EQ(SetDeviceWorkTiming(device.get(), FALSE), D3D_OK);
+        c.work();
+        ASSERT_EQ(GetDeviceWorkTimes(device.get(), &times), D3D_OK);
+        for (double seconds : times.seconds)
+            EXPECT_EQ(seconds, 0.0) << "counted with the timing off";
     }
 }
 

@@ -71,6 +71,24 @@ DWORD GetDeviceSavings(IDirect3DDevice9* device)
     return ours ? ours->savings() : 0;
 }
 
+HRESULT SetDeviceWorkTiming(IDirect3DDevice9* device, BOOL on)
+{
+    Device* ours = dynamic_cast<Device*>(device);
+    if (!ours)
+        return D3DERR_INVALIDCALL;
+    ours->workTimes().setOn(on != FALSE);
+    return D3D_OK;
+}
+
+HRESULT GetDeviceWorkTimes(IDirect3DDevice9* device, D3D9_WORK_TIMES* times)
+{
+    Device* ours = dynamic_cast<Device*>(device);
+    if (!ours || !times)
+        return D3DERR_INVALIDCALL;
+    *times = ours->workTimes().times();
+    return D3D_OK;
+}
+
 // Creation and lifetime.
 
 HRESULT Device::Create(Direct3D9& d3d, HWND window, const D3DPRESENT_PARAMETERS& parameters,

@@ -20,6 +20,7 @@
 #include "DeviceShaderSide.h"
 #include "GlContext.h"
 #include "Textures.h"
+#include "WorkTimes.h"
 
 #include <array>
 #include <memory>
@@ -109,6 +110,7 @@ public:
     // D3D9_SAVING_* bits. A picture in the window comes back when a draw or Present needs it.
     void setSavings(DWORD savings) { m_savings = savings; }
     DWORD savings() const { return m_savings; }
+    WorkTimes& workTimes() { return m_workTimes; }
     // Before a surface is locked: the back buffer's picture may be in the window.
     void beforeLock(const Surface& surface);
 
@@ -126,6 +128,7 @@ private:
     // The rows of the back buffer from the top are the window's from the bottom.
     GLint windowRow(LONG bottom) const { return GLint(m_backBuffer->height()) - GLint(bottom); }
     bool colourAddsNothing() const;
+    D3D9_WORK drawKind() const;
     bool windowMatchesBackBuffer() const;
     bool drawsInWindow(bool needsDepthStencil);
     void moveBackBufferOutOfWindow();
@@ -153,6 +156,7 @@ private:
     GLint m_maxVertexAttributes = 16;
     float m_centreShift = 0.5f;
     DWORD m_savings = D3D9_SAVINGS_ALL;
+    WorkTimes m_workTimes;
     // The window's colour channels are the back buffer's, and Present may leave it as drawn.
     bool m_windowLikeBackBuffer = false;
     bool m_windowHoldsBackBuffer = false;

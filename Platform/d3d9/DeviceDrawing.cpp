@@ -87,6 +87,7 @@ HRESULT Device::draw(D3DPRIMITIVETYPE type, UINT primitiveCount, bool indexed, I
         useFixedProgram();
     else if ((m_savings & D3D9_SAVING_ZERO_COLOUR_WRITES) && colourAddsNothing())
         glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    WorkTimes::Scope timed(m_workTimes, drawKind());
     if (indexed) {
         const GLenum indexType = m_indices->indexSize() == 4 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT;
         const uintptr_t offset = uintptr_t(start) * m_indices->indexSize();

@@ -27,6 +27,7 @@ HRESULT Device::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR c
     if ((flags & (D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL)) && !m_depthStencil)
         return D3DERR_INVALIDCALL;
     makeCurrent();
+    WorkTimes::Scope timed(m_workTimes, D3D9_WORK_CLEARS);
     if (flags & D3DCLEAR_TARGET) {
         float rgba[4];
         ColorOf(color, rgba);
@@ -121,10 +122,13 @@ HRESULT Device::Present(const RECT*, const RECT*, HWND, const RGNDATA*)
     if (m_inScene)
         return D3DERR_INVALIDCALL;
     makeCurrent();
-    if (m_windowHoldsBackBuffer && !windowMatchesBackBuffer())
-        moveBackBufferOutOfWindow();
-    if (!m_windowHoldsBackBuffer)
-        copyBackBufferToWindow();
+    {
+        WorkTimes::Scope timed(m_workTimes, D3D9_WORK_PRESENT);
+        if (m_windowHoldsBackBuffer && !windowMatchesBackBuffer())
+            moveBackBufferOutOfWindow();
+        if (!m_windowHoldsBackBuffer)
+            copyBackBufferToWindow();
+    }
     m_context->swap();
     return D3D_OK;
 }

@@ -255,6 +255,20 @@ bool Device::colourAddsNothing() const
            GlBlendOp(s[D3DRS_BLENDOP]) == GL_FUNC_ADD && m_shaders->pixelOutputsOnlyZero();
 }
 
+D3D9_WORK Device::drawKind() const
+{
+    if (!m_depthStencil)
+        return D3D9_WORK_SCREEN;
+    const auto& s = m_renderStates;
+    const auto writes = [&](D3DRENDERSTATETYPE op) { return s[op] != D3DSTENCILOP_KEEP; };
+    const bool twoSided = s[D3DRS_TWOSIDEDSTENCILMODE] &&
+                          (writes(D3DRS_CCW_STENCILFAIL) || writes(D3DRS_CCW_STENCILZFAIL) || writes(D3DRS_CCW_STENCILPASS));
+    if (s[D3DRS_STENCILENABLE] && s[D3DRS_STENCILWRITEMASK] != 0 &&
+        (writes(D3DRS_STENCILFAIL) || writes(D3DRS_STENCILZFAIL) || writes(D3DRS_STENCILPASS) || twoSided))
+        return D3D9_WORK_STENCIL_WRITES;
+    return s[D3DRS_ZENABLE] != D3DZB_FALSE ? D3D9_WORK_SCENE : D3D9_WORK_SCREEN;
+}
+
 void Device::applySamplers()
 {
     for (UINT i = 0; i < SAMPLERS; ++i) {

@@ -600,3 +600,24 @@ enum : DWORD {
 HRESULT SetDeviceSavings(IDirect3DDevice9* device, DWORD savings);
 // 0 for a device that is not the stand-in's.
 DWORD GetDeviceSavings(IDirect3DDevice9* device);
+
+// Not of Direct3D: where a device's GL time goes, kind by kind, for measuring. While the
+// timing is on, every clear, draw and Present waits for GL before and after itself.
+enum D3D9_WORK : DWORD {
+    D3D9_WORK_CLEARS,
+    // Draws that write the stencil buffer: shadow volumes.
+    D3D9_WORK_STENCIL_WRITES,
+    // Other draws that test depth: the lit scene and whatever is drawn in it.
+    D3D9_WORK_SCENE,
+    // Draws without a depth test: full-screen passes, overlays.
+    D3D9_WORK_SCREEN,
+    // What Present does before the swap: the copy into the window, when there is one.
+    D3D9_WORK_PRESENT,
+    D3D9_WORK_COUNT,
+};
+struct D3D9_WORK_TIMES {
+    double seconds[D3D9_WORK_COUNT];
+};
+// Switching the timing on or off starts the sums again from zero.
+HRESULT SetDeviceWorkTiming(IDirect3DDevice9* device, BOOL on);
+HRESULT GetDeviceWorkTimes(IDirect3DDevice9* device, D3D9_WORK_TIMES* times);
