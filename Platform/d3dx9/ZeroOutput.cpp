@@ -1,5 +1,6 @@
 #include "ZeroOutput.h"
 
+#include <glslang/SPIRV/spirv.hpp>
 #include <spirv-tools/optimizer.hpp>
 
 #include <map>
@@ -9,60 +10,10 @@ namespace ShaderCompiler {
 
 namespace {
 
-enum Op : uint32_t {
-    OpUndef = 1,
-    OpSourceContinued = 2,
-    OpSource = 3,
-    OpSourceExtension = 4,
-    OpName = 5,
-    OpMemberName = 6,
-    OpString = 7,
-    OpLine = 8,
-    OpExtension = 10,
-    OpExtInstImport = 11,
-    OpMemoryModel = 14,
-    OpEntryPoint = 15,
-    OpExecutionMode = 16,
-    OpCapability = 17,
-    OpTypeFirst = 19,
-    OpTypeLast = 39,
-    OpConstantTrue = 41,
-    OpConstantFalse = 42,
-    OpConstant = 43,
-    OpConstantComposite = 44,
-    OpConstantNull = 46,
-    OpFunction = 54,
-    OpFunctionEnd = 56,
-    OpVariable = 59,
-    OpLoad = 61,
-    OpStore = 62,
-    OpAccessChain = 65,
-    OpInBoundsAccessChain = 66,
-    OpPtrAccessChain = 67,
-    OpInBoundsPtrAccessChain = 70,
-    OpDecorate = 71,
-    OpMemberDecorate = 72,
-    OpLoopMerge = 246,
-    OpSelectionMerge = 247,
-    OpLabel = 248,
-    OpBranch = 249,
-    OpBranchConditional = 250,
-    OpSwitch = 251,
-    OpKill = 252,
-    OpReturn = 253,
-    OpReturnValue = 254,
-    OpUnreachable = 255,
-    OpNoLine = 317,
-    OpModuleProcessed = 330,
-    OpDecorateId = 332,
-    OpTerminateInvocation = 4416,
-    OpDecorateString = 5632,
-    OpMemberDecorateString = 5633,
-};
+using namespace spv;
 
-constexpr uint32_t MAGIC = 0x07230203u;
-constexpr uint32_t STORAGE_OUTPUT = 3;
-constexpr uint32_t MODEL_FRAGMENT = 4;
+constexpr uint32_t OpTypeFirst = OpTypeVoid;
+constexpr uint32_t OpTypeLast = OpTypeForwardPointer;
 
 struct Instruction {
     uint32_t opcode;
@@ -72,7 +23,7 @@ struct Instruction {
 
 bool Parse(const std::vector<uint32_t>& words, std::vector<Instruction>& code)
 {
-    if (words.size() < 5 || words[0] != MAGIC)
+    if (words.size() < 5 || words[0] != MagicNumber)
         return false;
     for (size_t i = 5; i < words.size();) {
         const uint32_t count = words[i] >> 16;
@@ -128,7 +79,7 @@ private:
         const uint32_t* o = in.operands;
         switch (in.opcode) {
         case OpEntryPoint:
-            if (in.count >= 2 && o[0] == MODEL_FRAGMENT) {
+            if (in.count >= 2 && o[0] == ExecutionModelFragment) {
                 if (m_entry != 0)
                     return false;
                 m_entry = o[1];
@@ -145,7 +96,7 @@ private:
                 m_zero.insert(o[1]);
             break;
         case OpVariable:
-            if (in.count >= 3 && o[2] == STORAGE_OUTPUT) {
+            if (in.count >= 3 && o[2] == StorageClassOutput) {
                 if (in.count >= 4 && !m_zero.count(o[3]))
                     return false;
                 m_outputs.insert(o[1]);
