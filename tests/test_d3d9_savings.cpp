@@ -12,6 +12,7 @@
 #include <cstring>
 #include <functional>
 #include <initializer_list>
+#include <string>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -321,6 +322,43 @@ TEST_F(PresentCopy, AFrameDrawnInTheWindowShowsWhatTheCopyShows)
     EXPECT_EQ(without[10 * kWidth + 5], Shown(0xFFFF0000)) << "the clockwise quad";
     EXPECT_EQ(without[5 * kWidth + 60], Shown(0xFF204060)) << "the anticlockwise quad is culled";
     EXPECT_EQ(without[44 * kWidth + 5], Shown(0xFFFFFFFF)) << "the cleared corner, at the bottom";
+}
+
+// Point sampling picks one texel per pixel: a pixel centre that fell on the other side of a
+// texel edge in the window's rows would show a whole other texel, not a rounding step.
+TEST_F(PresentCopy, PointSampledDrawsShowTheSameTexelsInTheWindow)
+{
+    const struct {
+        UINT width, height;
+        float extent;
+    } cases[] = {{3, 5, 1.0f}, {7, 7, 0.61803f}, {13, 11, 0.37f}, {32, 24, 0.5f}, {128, 96, 1.0f}, {50, 37, 0.9f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + " over " + std::to_string(c.extent));
+        IDirect3DTexture9* texture = nullptr;
+        ASSERT_EQ(m_device->CreateTexture(c.width, c.height, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture, nullptr),
+                  D3D_OK);
+        D3DLOCKED_RECT locked{};
+        ASSERT_EQ(texture->LockRect(0, &locked, nullptr, 0), D3D_OK);
+        for (UINT y = 0; y < c.height; ++y)
+            for (UINT x = 0; x < c.width; ++x)
+                reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(locked.pBits) + y * locked.Pitch)[x] =
+                    0xFF000000u | ((x * 97 + y * 57) & 0xFF) << 16 | ((x * 31 + y * 113) & 0xFF) << 8 | ((x ^ y) * 41 & 0xFF);
+        texture->UnlockRect(0);
+        std::vector<uint32_t> with, without;
+        showBoth(
+            [&](WindowDevice& device) {
+                clearAll(device, 0xFF000000);
+                states(device, {{D3DRS_ZENABLE, D3DZB_FALSE}});
+                device->SetTexture(0, texture);
+                device->SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_POINT);
+                device->SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_POINT);
+                draw(device, -1, 1, -1 + 2 * c.extent, 1 - 2 * c.extent, 0xFFFFFFFF);
+                device->SetTexture(0, nullptr);
+            },
+            with, without);
+        texture->Release();
+        EXPECT_TRUE(PicturesMatch(with, without, kWidth));
+    }
 }
 
 TEST_F(PresentCopy, ADrawThatTestsDepthSeesTheDepthBuffer)
