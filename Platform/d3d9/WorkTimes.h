@@ -23,7 +23,6 @@ public:
 
     // Switching on or off starts the sums again from zero.
     void setOn(bool on);
-    bool on() const { return m_on; }
     const D3D9_WORK_TIMES& times() const { return m_times; }
 
 private:
