@@ -19,6 +19,8 @@ public:
     const char* what() const noexcept override { return m_message.c_str(); }
     virtual void showMessageBox();
     int32_t getLine() const { return m_line; }
+    // Adds what the thrower could not know (the file being read, say) after the message.
+    void addContext(const std::string& text) { m_message += text; }
 
 protected:
     std::string m_message;

@@ -324,6 +324,11 @@ void XMLParser::readInput()
         delete[] buffer;
         V3D_THROW(GeneralException, "Input is too large for the XML parser");
     }
+    // A read that failed (a folder opened as a file, say) is not the end of the document.
+    if (in.bad()) {
+        delete[] buffer;
+        V3D_THROW(GeneralException, "Unable to read the XML input");
+    }
     buffer[size] = 0;
     try {
         m_buffer.set(buffer);  // a second parse on one parser fails here, keeping the first input

@@ -10,9 +10,13 @@ FragmentShaderD3DHLSL::FragmentShaderD3DHLSL(const std::string& name) : Fragment
 void FragmentShaderD3DHLSL::compile()
 {
     LogMessage("Compiling fragment shader: " + getName());
-    LPD3DXBUFFER code = CompileShaderD3D(this, "ps_2_0", D3DXSHADER_PARTIALPRECISION);
-    if (!code)
-        V3D_THROW(GeneralException, "Fragment shader compile error");
+    std::string firstError;
+    LPD3DXBUFFER code = CompileShaderD3D(this, "ps_2_0", D3DXSHADER_PARTIALPRECISION, firstError);
+    if (!code) {
+        GeneralException failure(ThrownErrorText("Fragment shader compile error", __FILE__), __LINE__);
+        failure.addContext(CompileFailureText(*this, firstError));
+        throw failure;
+    }
     setCode(code);
     LogMessage("Fragment shader compilation successful");
 }

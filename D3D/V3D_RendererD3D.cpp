@@ -331,6 +331,41 @@ void RendererD3D::setScissor(const Rect& rect)
     V3D_ENFORCE(m_device->SetScissorRect(&pixels), "Unable to set scissor rectangle");
 }
 
+namespace {
+
+// The pass a material is drawn with; a name the manager does not hold fails naming both.
+Ptr<RenderPass> MaterialPass(const Material& material, const std::string& passName)
+{
+    Ptr<RenderPass> pass = GetRenderPassManager()->getRenderPass(passName);
+    if (!pass)
+        V3D_THROW(NullPointerException, "The material '" + material.getName() + "' names the render pass '" + passName +
+                                            "', which does not exist");
+    return pass;
+}
+
+template <typename Shader>
+void RequireShader(const Ptr<Shader>& shader, const RenderPass& pass, const char* kind, const std::string& missingName)
+{
+    if (shader)
+        return;
+    const std::string named =
+        missingName.empty() ? std::string() : ": it names '" + missingName + "', which the shader manager does not hold";
+    V3D_THROW(NullPointerException, "The render pass '" + pass.getName() + "' has no " + kind + " shader" + named);
+}
+
+// Shaders of passes read from files compile on their first draw.
+void UploadShader(ShaderBase& shader, const RenderPass& pass)
+{
+    try {
+        shader.upload();
+    } catch (ExceptionBase& e) {
+        e.addContext(", for the render pass '" + pass.getName() + "'");
+        throw;
+    }
+}
+
+}
+
 void RendererD3D::applyMaterial(Material* material)
 {
     if (!material)
@@ -341,15 +376,15 @@ void RendererD3D::applyMaterial(Material* material)
     Ptr<RenderPass> pass;
     switch (m_passPhase) {
     case PHASE_AMBIENT:
-        pass = blend ? passes->getRenderPass("Blend_Ambient") : passes->getAmbientPass();
+        pass = blend ? MaterialPass(*material, "Blend_Ambient") : passes->getAmbientPass();
         break;
     case PHASE_LIGHTING:
-        pass = blend ? passes->getRenderPass("Blend_PointPhong") : passes->getPointPhongPass();
+        pass = blend ? MaterialPass(*material, "Blend_PointPhong") : passes->getPointPhongPass();
         break;
     case PHASE_SHADOW:
         break;
     case PHASE_NONE:
-        pass = passes->getRenderPass(material->getShaderName());
+        pass = MaterialPass(*material, material->getShaderName());
         break;
     }
     if (m_passPhase != PHASE_SHADOW)
@@ -362,7 +397,7 @@ void RendererD3D::applyMaterial(Material* material)
 void RendererD3D::renderWithMaterialPass(Surface& surface)
 {
     Ptr<Material> material = surface.getMaterial();
-    setRenderPass(*GetRenderPassManager()->getRenderPass(material->getShaderName()));
+    setRenderPass(*MaterialPass(*material, material->getShaderName()));
     drawSurface(surface);
 }
 
@@ -370,7 +405,9 @@ void RendererD3D::setRenderPass(RenderPass& pass)
 {
     Ptr<VertexShaderBase> vertexShader = pass.getVertexShader();
     Ptr<FragmentShaderBase> fragmentShader = pass.getFragmentShader();
-    vertexShader->upload();
+    RequireShader(vertexShader, pass, "vertex", GetRenderPassManager()->missingVertexShader(pass));
+    RequireShader(fragmentShader, pass, "fragment", GetRenderPassManager()->missingFragmentShader(pass));
+    UploadShader(*vertexShader, pass);
     VertexShaderD3D* vertexD3D = dynamic_cast<VertexShaderD3D*>(vertexShader.dumb());
     V3D_ENFORCE(vertexD3D != nullptr, "Render pass without a Direct3D vertex shader");
     IDirect3DVertexShader9* currentVertex = nullptr;
@@ -380,7 +417,7 @@ void RendererD3D::setRenderPass(RenderPass& pass)
     if (currentVertex != vertexD3D->getInterface())
         V3D_ENFORCE(m_device->SetVertexShader(vertexD3D->getInterface()), "Unable to set vertex shader");
 
-    fragmentShader->upload();
+    UploadShader(*fragmentShader, pass);
     FragmentShaderD3D* fragmentD3D = dynamic_cast<FragmentShaderD3D*>(fragmentShader.dumb());
     V3D_ENFORCE(fragmentD3D != nullptr, "Render pass without a Direct3D fragment shader");
     IDirect3DPixelShader9* currentPixel = nullptr;

@@ -20,9 +20,13 @@ void VertexShaderD3DHLSL::serializeSource(Serializer& serializer)
 void VertexShaderD3DHLSL::compile()
 {
     LogMessage("Compiling vertex shader: " + getName() + ".");
-    LPD3DXBUFFER code = CompileShaderD3D(this, "vs_2_0", 0);
-    if (!code)
-        V3D_THROW(GeneralException, "Failed to compile vertexshader");
+    std::string firstError;
+    LPD3DXBUFFER code = CompileShaderD3D(this, "vs_2_0", 0, firstError);
+    if (!code) {
+        GeneralException failure(ThrownErrorText("Failed to compile vertexshader", __FILE__), __LINE__);
+        failure.addContext(CompileFailureText(*this, firstError));
+        throw failure;
+    }
     setCode(code);
     LogMessage("Vertex shader compilation successful");
 }

@@ -1,5 +1,6 @@
 #include "V3D_Factory.h"
 
+#include "V3D_FileProblem.h"
 #include "V3D_FragmentShaderBase.h"
 #include "V3D_Log.h"
 #include "V3D_Material.h"
@@ -122,20 +123,22 @@ namespace {
 template <typename Shader, typename Create>
 Ptr<Shader> LoadShader(const std::string& fileName, const char* element, const char* unsupported, Create create)
 {
-    std::ifstream file(fileName);
-    Deserializer deserializer(file);
-    if (!deserializer.beginElement(element))
-        return Ptr<Shader>();
-    std::string type;
-    std::string name;
-    deserializer.getAttribute("TYPE", type);
-    deserializer.getAttribute("NAME", name);
-    if (type != "hlsl")
-        throw GeneralException(ThrownErrorText(unsupported, __FILE__));
-    Ptr<Shader> shader = create(name);
-    shader->deserialize(deserializer);
-    deserializer.endElement();
-    return shader;
+    return ReadingFile(fileName, [&] {
+        std::ifstream file(fileName);
+        Deserializer deserializer(file);
+        if (!deserializer.beginElement(element))
+            return Ptr<Shader>();
+        std::string type;
+        std::string name;
+        deserializer.getAttribute("TYPE", type);
+        deserializer.getAttribute("NAME", name);
+        if (type != "hlsl")
+            throw GeneralException(ThrownErrorText(unsupported, __FILE__));
+        Ptr<Shader> shader = create(name);
+        shader->deserialize(deserializer);
+        deserializer.endElement();
+        return shader;
+    });
 }
 
 }
@@ -154,10 +157,12 @@ Ptr<Material> Factory::loadMaterial(const std::string& fileName)
 {
     Ptr<Material> material = createMaterial("");
     LogMessage("Opening material file : " + fileName);
-    std::ifstream file(fileName);
-    V3D_ENFORCE(file.good(), "Unable to open material file");
-    Deserializer deserializer(file);
-    deserializer.readObject("MATERIAL", *material);
+    ReadingFile(fileName, [&] {
+        std::ifstream file(fileName);
+        V3D_ENFORCE(file.good(), "Unable to open material file");
+        Deserializer deserializer(file);
+        deserializer.readObject("MATERIAL", *material);
+    });
     return material;
 }
 
@@ -165,9 +170,11 @@ Ptr<RenderPass> Factory::loadRenderPass(const std::string& fileName)
 {
     Ptr<RenderPass> pass = createRenderPass("");
     LogMessage("Opening render pass file: " + fileName);
-    std::ifstream file(fileName);
-    Deserializer deserializer(file);
-    deserializer.readObject("PASS", *pass);
+    ReadingFile(fileName, [&] {
+        std::ifstream file(fileName);
+        Deserializer deserializer(file);
+        deserializer.readObject("PASS", *pass);
+    });
     return pass;
 }
 

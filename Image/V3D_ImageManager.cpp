@@ -2,6 +2,7 @@
 
 #include "V3D_DeletePointer.h"
 #include "V3D_ExceptionBase.h"
+#include "V3D_FileProblem.h"
 #include "V3D_ImageHandler.h"
 #include "V3D_JPEGHandler.h"
 #include "V3D_Log.h"
@@ -71,9 +72,12 @@ ImageManager::~ImageManager()
 Ptr<Image> ImageManager::loadImage(const std::string& fileName)
 {
     LogMessage("Loading image " + fileName);
-    std::ifstream file(fileName, std::ios::in | std::ios::binary);
-    for (size_t i = 0; !file.is_open() && i < m_data->m_searchPaths.size(); ++i)
-        file.open(m_data->m_searchPaths[i].toString() + fileName, std::ios::in | std::ios::binary);
+    std::string path = fileName;
+    std::ifstream file(path, std::ios::in | std::ios::binary);
+    for (size_t i = 0; !file.is_open() && i < m_data->m_searchPaths.size(); ++i) {
+        path = m_data->m_searchPaths[i].toString() + fileName;
+        file.open(path, std::ios::in | std::ios::binary);
+    }
     if (!file.is_open()) {
         LogMessage("Unable to open file " + fileName);
         return Ptr<Image>();
@@ -86,7 +90,7 @@ Ptr<Image> ImageManager::loadImage(const std::string& fileName)
     Ptr<Image> image(new Image());
     {
         StreamBinding binding(handler, &file, nullptr);
-        handler->readImage(*image);
+        ReadingFile(path, [&] { handler->readImage(*image); });
     }
     file.close();
     image->setName(fileName);

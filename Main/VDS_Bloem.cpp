@@ -21,6 +21,10 @@
 namespace Vantor3D {
 
 namespace {
+const char* const SCENE_FILE = "./scenes/bloem2/bloem.xml";
+}
+
+namespace {
 
 const char* const NGON_NAMES[5] = {"NGon03", "NGon050", "NGon04", "NGon02", "NGon05"};
 
@@ -38,7 +42,7 @@ Ptr<Surface> DropShadowBand(const char* map0, const char* map1, bool shiny)
 
 Bloem::Bloem() : Effect("Bloem")
 {
-    m_scene = GetFactory()->loadScene("./scenes/bloem2/bloem.xml");
+    m_scene = GetFactory()->loadScene(SCENE_FILE);
 }
 
 Bloem::~Bloem() = default;
@@ -69,7 +73,7 @@ void Bloem::init()
     m_scene->addLight(m_light);
 
     for (int i = 0; i < 5; ++i)
-        m_ngons[i] = m_scene->getModel(NGON_NAMES[i]);
+        m_ngons[i] = RequireModel(*m_scene, SCENE_FILE, NGON_NAMES[i]);
 
     m_startOperator.reset(new StartOperator);
     m_blur.reset(new BlurFilter);

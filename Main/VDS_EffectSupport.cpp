@@ -5,6 +5,7 @@
 #include "V3D_Camera.h"
 #include "V3D_EngineBase.h"
 #include "V3D_Factory.h"
+#include "V3D_FileProblem.h"
 #include "V3D_FinalOperator.h"
 #include "V3D_GlowFilter.h"
 #include "V3D_Material.h"
@@ -14,10 +15,13 @@
 #include "V3D_RenderWindowBase.h"
 #include "V3D_RendererBase.h"
 #include "V3D_Scene.h"
+#include "V3D_Serialization.h"
 #include "V3D_StartOperator.h"
 #include "V3D_Surface.h"
 #include "V3D_TextureManager.h"
 #include "V3D_TriangleList.h"
+
+#include <fstream>
 
 namespace Vantor3D {
 
@@ -62,10 +66,51 @@ Ptr<PointLight> AddPointLight(Scene& scene, const Vector3& position, const Color
     return light;
 }
 
-Ptr<Camera> FindSceneCamera(Scene& scene)
+namespace {
+
+// Why the file gave too little, when the file itself is at fault (an empty one, say).
+std::string FileNote(const std::string& fileName)
+{
+    const std::string problem = FileProblem(fileName);
+    return problem.empty() ? std::string() : " (" + problem + ")";
+}
+
+template <typename Node>
+Ptr<Node> Required(Ptr<Node> node, const std::string& sceneFile, const char* kind, const std::string& name)
+{
+    if (!node)
+        V3D_THROW(GeneralException,
+                  std::string("No ") + kind + " '" + name + "' in the scene file '" + sceneFile + "'" + FileNote(sceneFile));
+    return node;
+}
+
+}
+
+Ptr<Camera> FindSceneCamera(Scene& scene, const std::string& sceneFile)
 {
     scene.addCamera(scene.createCamera("camera"));
-    return scene.findCamera("cam01");
+    return RequireCamera(scene, sceneFile, "cam01");
+}
+
+Ptr<Camera> RequireCamera(const Scene& scene, const std::string& sceneFile, const std::string& name)
+{
+    return Required(scene.findCamera(name), sceneFile, "camera", name);
+}
+
+Ptr<Model> RequireModel(const Scene& scene, const std::string& sceneFile, const std::string& name)
+{
+    return Required(scene.getModel(name), sceneFile, "model", name);
+}
+
+Ptr<Material> LoadRequiredMaterial(const std::string& fileName)
+{
+    Ptr<Material> material = GetFactory()->loadMaterial(fileName);
+    // The loader keeps the new material as created when the file has no MATERIAL element.
+    std::ifstream file(fileName);
+    Deserializer deserializer(file);
+    if (!deserializer.hasElement("MATERIAL"))
+        V3D_THROW(GeneralException, "No MATERIAL element in the material file '" + fileName + "'" + FileNote(fileName));
+    return material;
 }
 
 FinalOperator* ConnectGlowChain(StartOperator& start, GlowFilter& glow, Filter& filter)
@@ -77,9 +122,11 @@ FinalOperator* ConnectGlowChain(StartOperator& start, GlowFilter& glow, Filter& 
     return final;
 }
 
-Ptr<Model> PrepareBlendModel(Scene& scene, const std::string& name)
+Ptr<Model> PrepareBlendModel(Scene& scene, const std::string& sceneFile, const std::string& name)
 {
-    Ptr<Model> model = scene.getModel(name);
+    Ptr<Model> model = RequireModel(scene, sceneFile, name);
+    if (!model->hasSurface())
+        V3D_THROW(GeneralException, "The model '" + name + "' of the scene file '" + sceneFile + "' has no surface");
     model->getSurface()->getMaterial()->setPassName("Blend");
     ComputeBlendWeights(*model->getSurface(), Vector3(0, 0, 0));
     return model;

@@ -36,16 +36,23 @@ Ptr<Surface> CreateTestOverlay(const std::string& passName, const char* map0, co
 // A point light "light1" without shadows, shown and added to the scene.
 Ptr<PointLight> AddPointLight(Scene& scene, const Vector3& position, const Color4& ambient, const Color4& diffuse);
 
-// Adds a camera "camera" to the scene and returns the scene file's own "cam01" (null when
-// the file has none).
-Ptr<Camera> FindSceneCamera(Scene& scene);
+// Adds a camera "camera" to the scene read from sceneFile and returns the file's own "cam01".
+Ptr<Camera> FindSceneCamera(Scene& scene, const std::string& sceneFile);
+
+// The node of that name that the effect needs from the scene read from sceneFile; one the
+// file lacks ends the start with a message naming the node and the file.
+Ptr<Camera> RequireCamera(const Scene& scene, const std::string& sceneFile, const std::string& name);
+Ptr<Model> RequireModel(const Scene& scene, const std::string& sceneFile, const std::string& name);
+
+// The material of a material file the production ships; a file without one ends the start.
+Ptr<Material> LoadRequiredMaterial(const std::string& fileName);
 
 // Connects start -> glow -> filter -> a new final operator on the engine's render window.
 FinalOperator* ConnectGlowChain(StartOperator& start, GlowFilter& glow, Filter& filter);
 
-// The scene's model of that name drawn with the pass "Blend", its blend weights computed
+// The scene's model of that name, with a surface, drawn with the pass "Blend", its blend weights computed
 // about the origin.
-Ptr<Model> PrepareBlendModel(Scene& scene, const std::string& name);
+Ptr<Model> PrepareBlendModel(Scene& scene, const std::string& sceneFile, const std::string& name);
 
 // Brings the camera's matrices up to date and makes it the scene's active camera.
 void ActivateCamera(Scene& scene, Ptr<Camera> camera);

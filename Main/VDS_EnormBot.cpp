@@ -22,10 +22,14 @@
 
 namespace Vantor3D {
 
+namespace {
+const char* const SCENE_FILE = "./scenes/bot/bot.xml";
+}
+
 EnormBot::EnormBot() : Effect("EnormBot"), m_beatTime(-100), m_cutCount(0), m_kickTime(-100)
 {
-    m_scene = GetFactory()->loadScene("./scenes/bot/bot.xml");
-    m_camera = FindSceneCamera(*m_scene);
+    m_scene = GetFactory()->loadScene(SCENE_FILE);
+    m_camera = FindSceneCamera(*m_scene, SCENE_FILE);
     V3D_ASSERT(m_camera);
     m_camera->setPosition(0, 0, 0);
     m_camera->setUp(0, 1, 0);
@@ -47,7 +51,7 @@ void EnormBot::init()
     m_blur.reset(new BlurFilter);
     m_finalOperator.reset(ConnectGlowChain(*m_startOperator, *m_glow, *m_blur));
 
-    m_model = PrepareBlendModel(*m_scene, "GeoSphere02");
+    m_model = PrepareBlendModel(*m_scene, SCENE_FILE, "GeoSphere02");
     ActivateCamera(*m_scene, m_camera);
 }
 

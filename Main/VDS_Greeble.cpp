@@ -22,9 +22,13 @@
 
 namespace Vantor3D {
 
+namespace {
+const char* const SCENE_FILE = "./scenes/greeble2/greeble.xml";
+}
+
 Greeble::Greeble() : Effect("Greeble"), m_angle(0), m_step(0), m_pulseTime(0)
 {
-    m_scene = GetFactory()->loadScene("./scenes/greeble2/greeble.xml");
+    m_scene = GetFactory()->loadScene(SCENE_FILE);
 }
 
 Greeble::~Greeble() = default;
@@ -38,11 +42,11 @@ void Greeble::init()
     m_camera->setTarget(0, 0, 0);
     m_scene->setActiveCamera(m_camera);
 
-    m_tubes[0] = m_scene->getModel("Tube01");
-    m_tubes[1] = m_scene->getModel("Tube02");
-    m_tubes[2] = m_scene->getModel("Tube03");
-    m_spheres[0] = m_scene->getModel("Sphere01");
-    m_spheres[1] = m_scene->getModel("Sphere02");
+    m_tubes[0] = RequireModel(*m_scene, SCENE_FILE, "Tube01");
+    m_tubes[1] = RequireModel(*m_scene, SCENE_FILE, "Tube02");
+    m_tubes[2] = RequireModel(*m_scene, SCENE_FILE, "Tube03");
+    m_spheres[0] = RequireModel(*m_scene, SCENE_FILE, "Sphere01");
+    m_spheres[1] = RequireModel(*m_scene, SCENE_FILE, "Sphere02");
 
     m_light = m_scene->createPointLight("Light1");
     m_light->setPosition(0, 50, 200);

@@ -21,10 +21,14 @@
 
 namespace Vantor3D {
 
+namespace {
+const char* const SCENE_FILE = "./scenes/testmesh/test.xml";
+}
+
 IetsMinderBot::IetsMinderBot() : Effect("IetsMinderBot"), m_cutCount(0), m_beatTime(-100), m_kickTime(-100)
 {
-    m_scene = GetFactory()->loadScene("./scenes/testmesh/test.xml");
-    m_camera = FindSceneCamera(*m_scene);
+    m_scene = GetFactory()->loadScene(SCENE_FILE);
+    m_camera = FindSceneCamera(*m_scene, SCENE_FILE);
     V3D_ASSERT(m_camera);
     m_camera->setPosition(0, 0, 0);
     m_camera->setUp(0, 1, 0);
@@ -43,7 +47,7 @@ void IetsMinderBot::init()
     m_mosaic.reset(new MosaicFilter);
     m_finalOperator.reset(ConnectGlowChain(*m_startOperator, *m_glow, *m_mosaic));
 
-    m_model = PrepareBlendModel(*m_scene, "Hedra02");
+    m_model = PrepareBlendModel(*m_scene, SCENE_FILE, "Hedra02");
     ActivateCamera(*m_scene, m_camera);
 }
 

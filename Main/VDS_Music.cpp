@@ -1,8 +1,10 @@
 #include "VDS_Music.h"
 
 #include "V3D_ExceptionBase.h"
+#include "V3D_FileProblem.h"
 #include "bass.h"
 
+#include <string>
 #include <utility>
 
 namespace Vantor3D {
@@ -14,11 +16,38 @@ Music::~Music()
     BASS_Free();
 }
 
+namespace {
+
+// Why the library made no stream of the file: the file's own problem first.
+std::string StreamProblem(const char* fileName)
+{
+    const std::string problem = FileProblem(fileName);
+    if (!problem.empty())
+        return problem;
+    switch (BASS_ErrorGetCode()) {
+    case BASS_ERROR_FILEFORM:
+        return "Not an Ogg Vorbis file";
+    case BASS_ERROR_FILEOPEN:
+        return "Unable to open the file";
+    case BASS_ERROR_INIT:
+        return "No audio output";
+    default:
+        return "Audio library error " + std::to_string(BASS_ErrorGetCode());
+    }
+}
+
+}
+
 void Music::load(const char* fileName)
 {
     BASS_Init(1, 44100, 0, nullptr, nullptr);
     m_handle = BASS_StreamCreateFile(FALSE, fileName, 0, 0, 0x40000);
-    V3D_ENFORCE(m_handle != 0, "Unable to create music stream");
+    try {
+        V3D_ENFORCE(m_handle != 0, "Unable to create music stream");
+    } catch (ExceptionBase& e) {
+        e.addContext(ReadingFileText(fileName, StreamProblem(fileName)));
+        throw;
+    }
 }
 
 void Music::play()

@@ -22,10 +22,14 @@
 
 namespace Vantor3D {
 
+namespace {
+const char* const SCENE_FILE = "./scenes/spike/spike.xml";
+}
+
 Spikes::Spikes() : Effect("Spikes"), m_hitTime(-100)
 {
-    m_scene = GetFactory()->loadScene("./scenes/spike/spike.xml");
-    m_camera = FindSceneCamera(*m_scene);
+    m_scene = GetFactory()->loadScene(SCENE_FILE);
+    m_camera = FindSceneCamera(*m_scene, SCENE_FILE);
     V3D_ASSERT(m_camera);
     m_camera->setPosition(0, 0, 10);
     m_camera->setUp(0, 1, 0);
@@ -42,7 +46,7 @@ void Spikes::init()
     m_grid->setRenderEnabled(true);
     m_grid->disableShadowCasting();
     m_light = AddPointLight(*m_scene, Vector3(0, 50, 400), Color4(0.2f, 0.2f, 0.2f, 0), Color4(1, 1, 1, 0));
-    m_grid->getSurface()->setMaterial(GetFactory()->loadMaterial("./materials/plaat.xml"));
+    m_grid->getSurface()->setMaterial(LoadRequiredMaterial("./materials/plaat.xml"));
 
     m_startOperator.reset(new StartOperator);
     m_glow.reset(new GlowFilter(1));
@@ -51,7 +55,7 @@ void Spikes::init()
     m_radialBlur.reset(new RadialBlurFilter);
     m_finalOperator.reset(ConnectGlowChain(*m_startOperator, *m_glow, *m_radialBlur));
 
-    m_model = PrepareBlendModel(*m_scene, "Hedra01");
+    m_model = PrepareBlendModel(*m_scene, SCENE_FILE, "Hedra01");
     ActivateCamera(*m_scene, m_camera);
 }
 

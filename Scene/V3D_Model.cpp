@@ -2,6 +2,7 @@
 
 #include "V3D_BinSerialization.h"
 #include "V3D_EngineBase.h"
+#include "V3D_FileProblem.h"
 #include "V3D_Log.h"
 #include "V3D_RendererBase.h"
 #include "V3D_Scene.h"
@@ -97,13 +98,12 @@ void Model::deserialize(Deserializer& deserializer)
     deserializer.getAttribute("NAME", name);
     deserializer.getAttribute("TYPE", type);
     m_surface = CreateSurface(type, name);
-    std::ifstream fileIn(sideFileName(), std::ios::in | std::ios::binary);
-    V3D_ENFORCE(fileIn.good(), "Unable to open surface");
-    {
+    ReadingFile(sideFileName(), [this] {
+        std::ifstream fileIn(sideFileName(), std::ios::in | std::ios::binary);
+        V3D_ENFORCE(fileIn.good(), "Unable to open surface");
         BinDeserializer binary(fileIn);
         binary.readChunk(SURFACECHUNK_SURFACE, *m_surface);
-    }
-    fileIn.close();
+    });
     m_surface->deserializeWithScene(m_scene, deserializer);
     deserializer.endElement();
 }

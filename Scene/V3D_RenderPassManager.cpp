@@ -57,8 +57,8 @@ void RenderPassManager::createDefaultRenderPasses()
     m_ambientPass->setFragmentShader(shaders.getAmbientFragmentShader());
     addRenderPass(m_ambientPass);
 
-    Ptr<RenderPass> blendAmbient = m_ambientPass->clone("Blend_Ambient");
-    blendAmbient->setVertexShader(shaders.getVertexShader("Blend_Ambient"));
+    Ptr<RenderPass> blendAmbient = clonePass(m_ambientPass, "Blend_Ambient");
+    setNamedVertexShader(blendAmbient, "Blend_Ambient");
     addRenderPass(blendAmbient);
 
     m_overlayPass = factory.createRenderPass("Overlay");
@@ -89,8 +89,8 @@ void RenderPassManager::createDefaultRenderPasses()
     m_pointPhongPass->setFragmentShader(shaders.getLightFragmentShader());
     addRenderPass(m_pointPhongPass);
 
-    Ptr<RenderPass> blendPointPhong = m_pointPhongPass->clone("Blend_PointPhong");
-    blendPointPhong->setVertexShader(shaders.getVertexShader("Blend_PointPhong"));
+    Ptr<RenderPass> blendPointPhong = clonePass(m_pointPhongPass, "Blend_PointPhong");
+    setNamedVertexShader(blendPointPhong, "Blend_PointPhong");
     addRenderPass(blendPointPhong);
 
     // Front faces count up, back faces down: what is left lies in shadow.
@@ -116,15 +116,15 @@ void RenderPassManager::createDefaultRenderPasses()
     m_debugPass->setFragmentShader(shaders.getDebugFragmentShader());
     addRenderPass(m_debugPass);
 
-    Ptr<RenderPass> overlay2 = m_overlayPass->clone("Overlay2");
+    Ptr<RenderPass> overlay2 = clonePass(m_overlayPass, "Overlay2");
     overlay2->setBlendEnabled(true);
-    overlay2->setVertexShader(shaders.getVertexShader("overlay"));
+    setNamedVertexShader(overlay2, "overlay");
     addRenderPass(overlay2);
 
-    Ptr<RenderPass> overlay3 = overlay2->clone("Overlay3");
+    Ptr<RenderPass> overlay3 = clonePass(overlay2, "Overlay3");
     overlay3->setSourceBlend(BLENDFACTOR_SRCALPHA);
     overlay3->setDestinationBlend(BLENDFACTOR_INVSRCALPHA);
-    overlay3->setFragmentShader(shaders.getFragmentShader("overlay"));
+    setNamedFragmentShader(overlay3, "overlay");
     addRenderPass(overlay3);
 
     // Post-processing passes over the overlay's state, each with its own shaders.
@@ -140,12 +140,12 @@ void RenderPassManager::createDefaultRenderPasses()
         {"Radial", true, "radial", nullptr},
     };
     for (const FilterPass& filter : filters) {
-        Ptr<RenderPass> pass = m_overlayPass->clone(filter.name);
+        Ptr<RenderPass> pass = clonePass(m_overlayPass, filter.name);
         pass->setBlendEnabled(filter.blend);
         if (filter.vertexShader)
-            pass->setVertexShader(shaders.getVertexShader(filter.vertexShader));
+            setNamedVertexShader(pass, filter.vertexShader);
         if (filter.fragmentShader)
-            pass->setFragmentShader(shaders.getFragmentShader(filter.fragmentShader));
+            setNamedFragmentShader(pass, filter.fragmentShader);
         addRenderPass(pass);
     }
 }
@@ -160,6 +160,71 @@ Ptr<RenderPass> RenderPassManager::getRenderPass(const std::string& name) const
 {
     std::map<std::string, Ptr<RenderPass>>::const_iterator entry = m_passes.find(name);
     return entry == m_passes.end() ? Ptr<RenderPass>() : entry->second;
+}
+
+std::string RenderPassManager::missingVertexShader(const RenderPass& pass) const
+{
+    const MissingShaders* missing = findMissingShaders(pass);
+    return missing ? missing->vertex : std::string();
+}
+
+std::string RenderPassManager::missingFragmentShader(const RenderPass& pass) const
+{
+    const MissingShaders* missing = findMissingShaders(pass);
+    return missing ? missing->fragment : std::string();
+}
+
+void RenderPassManager::setNamedVertexShader(const Ptr<RenderPass>& pass, const std::string& name)
+{
+    Ptr<VertexShaderBase> shader = GetShaderManager()->getVertexShader(name);
+    pass->setVertexShader(shader);
+    if (shader) {
+        if (findMissingShaders(*pass))
+            missingShadersOf(pass).vertex.clear();
+        return;
+    }
+    missingShadersOf(pass).vertex = name;
+    LogChannelMessage(LOGCHANNEL_WARNING, "The render pass " + pass->getName() + " names the vertex shader " + name +
+                                              ", which the shader manager does not hold");
+}
+
+void RenderPassManager::setNamedFragmentShader(const Ptr<RenderPass>& pass, const std::string& name)
+{
+    Ptr<FragmentShaderBase> shader = GetShaderManager()->getFragmentShader(name);
+    pass->setFragmentShader(shader);
+    if (shader) {
+        if (findMissingShaders(*pass))
+            missingShadersOf(pass).fragment.clear();
+        return;
+    }
+    missingShadersOf(pass).fragment = name;
+    LogChannelMessage(LOGCHANNEL_WARNING, "The render pass " + pass->getName() + " names the fragment shader " + name +
+                                              ", which the shader manager does not hold");
+}
+
+Ptr<RenderPass> RenderPassManager::clonePass(const Ptr<RenderPass>& base, const std::string& name)
+{
+    Ptr<RenderPass> clone = base->clone(name);
+    if (const MissingShaders* missing = findMissingShaders(*base))
+        m_missingShaders.push_back(MissingShaders{clone, missing->vertex, missing->fragment});
+    return clone;
+}
+
+RenderPassManager::MissingShaders& RenderPassManager::missingShadersOf(const Ptr<RenderPass>& pass)
+{
+    for (MissingShaders& missing : m_missingShaders)
+        if (missing.pass.dumb() == pass.dumb())
+            return missing;
+    m_missingShaders.push_back(MissingShaders{pass, std::string(), std::string()});
+    return m_missingShaders.back();
+}
+
+const RenderPassManager::MissingShaders* RenderPassManager::findMissingShaders(const RenderPass& pass) const
+{
+    for (const MissingShaders& missing : m_missingShaders)
+        if (missing.pass.dumb() == &pass)
+            return &missing;
+    return nullptr;
 }
 
 }

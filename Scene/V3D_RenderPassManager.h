@@ -6,6 +6,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 namespace Vantor3D {
 
@@ -26,7 +27,25 @@ public:
     Ptr<RenderPass> getPointShadowZPassPass() const { return m_pointShadowZPassPass; }
     Ptr<RenderPass> getPointShadowZFailPass() const { return m_pointShadowZFailPass; }
 
+    // The name of the shader a built-in pass asks the shader manager for and does not get, so
+    // that drawing with the pass can say what is missing; empty when there is none.
+    std::string missingVertexShader(const RenderPass& pass) const;
+    std::string missingFragmentShader(const RenderPass& pass) const;
+
 private:
+    struct MissingShaders {
+        Ptr<RenderPass> pass;
+        std::string vertex;
+        std::string fragment;
+    };
+
+    void setNamedVertexShader(const Ptr<RenderPass>& pass, const std::string& name);
+    void setNamedFragmentShader(const Ptr<RenderPass>& pass, const std::string& name);
+    // A clone also lacks what its base lacks.
+    Ptr<RenderPass> clonePass(const Ptr<RenderPass>& base, const std::string& name);
+    MissingShaders& missingShadersOf(const Ptr<RenderPass>& pass);
+    const MissingShaders* findMissingShaders(const RenderPass& pass) const;
+
     Ptr<RenderPass> m_debugPass;
     Ptr<RenderPass> m_fontPass;
     Ptr<RenderPass> m_overlayPass;
@@ -35,6 +54,7 @@ private:
     Ptr<RenderPass> m_pointShadowZPassPass;
     Ptr<RenderPass> m_pointShadowZFailPass;
     std::map<std::string, Ptr<RenderPass>> m_passes;
+    std::vector<MissingShaders> m_missingShaders;
 };
 
 }

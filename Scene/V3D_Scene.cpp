@@ -4,6 +4,7 @@
 #include "V3D_DirectionalLight.h"
 #include "V3D_EngineBase.h"
 #include "V3D_Factory.h"
+#include "V3D_FileProblem.h"
 #include "V3D_LineList.h"
 #include "V3D_LineStrip.h"
 #include "V3D_Log.h"
@@ -417,8 +418,10 @@ void Scene::save(const std::string& fileName)
 
 void Scene::load(const std::string& fileName)
 {
-    std::ifstream file(fileName);
-    load(file);
+    ReadingFile(fileName, [&] {
+        std::ifstream file(fileName);
+        load(file);
+    });
 }
 
 void Scene::load(std::istream& stream)

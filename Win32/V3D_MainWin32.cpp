@@ -5,6 +5,7 @@
 #include "V3D_EngineBase.h"
 #include "V3D_ExceptionBase.h"
 #include "V3D_Factory.h"
+#include "V3D_FileProblem.h"
 #include "V3D_Image.h"
 #include "V3D_ImageManager.h"
 #include "V3D_InputEvent.h"
@@ -41,12 +42,25 @@
 
 using namespace Vantor3D;
 
+namespace {
+
+// The defaults of a file without "CONFIG" or without a display mode open no window.
+bool HasDisplaySize(const Config& config)
+{
+    return config.getDisplayMode().getWidth() > 0 && config.getDisplayMode().getHeight() > 0;
+}
+
+}
+
 Config LoadConfig(const char* fileName)
 {
     Config config;
-    std::ifstream file(fileName);
-    Deserializer deserializer(file);
-    deserializer.readObject("CONFIG", config);
+    ReadingFile(fileName, [&] {
+        std::ifstream file(fileName);
+        Deserializer deserializer(file);
+        deserializer.readObject("CONFIG", config);
+        V3D_ENFORCE(HasDisplaySize(config), "The configuration gives no display mode");
+    });
     return config;
 }
 

@@ -11,8 +11,11 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -87,28 +90,128 @@ TEST(ProductionTest, TheFirstThirtySecondsPlayAndTerminationIsACleanQuit)
         EXPECT_EQ(reports.find(report), std::string::npos) << reports;
 }
 
-// A file the production needs is missing: the reason is in the log and shown, and the run
-// fails, whether the file is read before or after the handler of the loop is in force.
-TEST(ProductionTest, AMissingDataFileEndsWithTheMessageInTheLogAndAFailure)
+// Some bytes that no reader of the data set takes for its own format.
+std::string Garbage()
+{
+    std::string bytes(4096, '\0');
+    uint32_t state = 12345;
+    for (char& byte : bytes) {
+        state = state * 1103515245u + 12345u;
+        byte = char(state >> 24);
+    }
+    return bytes;
+}
+
+void ReplaceText(const std::string& path, const std::string& from, const std::string& to)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const size_t at = text.find(from);
+    ASSERT_NE(at, std::string::npos) << from << " in " << path;
+    WriteFile(path, text.replace(at, from.size(), to));
+}
+
+enum class Damage { Missing, Empty, Folder, Garbage, Edited };
+
+void Apply(Damage damage, const std::string& path)
+{
+    namespace fs = std::filesystem;
+    switch (damage) {
+    case Damage::Missing:
+        ASSERT_TRUE(fs::remove(path)) << path;
+        break;
+    case Damage::Empty:
+        WriteFile(path, "");
+        break;
+    case Damage::Folder:
+        ASSERT_TRUE(fs::remove(path)) << path;
+        ASSERT_TRUE(fs::create_directory(path)) << path;
+        break;
+    case Damage::Garbage:
+        WriteFile(path, Garbage());
+        break;
+    case Damage::Edited:
+        ReplaceText(path, "\"cam01\"", "\"cam02\"");
+        break;
+    }
+}
+
+// A data file the production needs is missing, empty, a folder, garbage or lacks what an
+// effect looks up: the run fails, and the log and the box give the reader's own text and
+// name the file, with the cause where the file system shows it. The runs go at once.
+TEST(ProductionTest, ADamagedDataFileEndsWithTheFileNamedInTheLogAndTheBox)
 {
     const struct {
-        const char* removed;
+        Damage damage;
+        const char* file;
         const char* message;
+        const char* named;
     } cases[] = {
-        {"scenes/bloem2/bloem.xml", "Invalid input stream state"},
-        {"scenes/greeble2/Tube01.surf", "Unable to open surface"},
-        {"config.xml", "Invalid input stream state"},
-        {"track.ogg", "Unable to create music stream"},
-        {"DX9Shaders/overlay.psh", "Fragment shader compile error"},
+        {Damage::Missing, "config.xml", "Invalid input stream state", "while reading 'config.xml': No such file or directory"},
+        {Damage::Empty, "config.xml", "The configuration gives no display mode", "while reading 'config.xml': The file is empty"},
+        {Damage::Garbage, "config.xml", "Parse error: Expected '<'", "in file 'Common/V3D_XMLParser.cpp' while reading 'config.xml'"},
+        {Damage::Missing, "scenes/bloem2/bloem.xml", "Invalid input stream state",
+         "while reading './scenes/bloem2/bloem.xml': No such file or directory"},
+        {Damage::Empty, "scenes/bot/bot.xml", "No camera 'cam01' in the scene file './scenes/bot/bot.xml' (The file is empty)", ""},
+        {Damage::Folder, "scenes/spike/spike.xml", "Unable to read the XML input",
+         "while reading './scenes/spike/spike.xml': Is a directory"},
+        {Damage::Edited, "scenes/testmesh/test.xml", "No camera 'cam01' in the scene file './scenes/testmesh/test.xml'' occured", ""},
+        {Damage::Missing, "scenes/greeble2/Tube01.surf", "Unable to open surface",
+         "while reading './scenes/greeble2/Tube01.surf': No such file or directory, named in './scenes/greeble2/greeble.xml'"},
+        {Damage::Garbage, "scenes/bot/GeoSphere02.surf", "Input file is corrupt",
+         "while reading './scenes/bot/GeoSphere02.surf', named in './scenes/bot/bot.xml'"},
+        {Damage::Empty, "materials/plaat.xml", "No MATERIAL element in the material file './materials/plaat.xml' (The file is empty)", ""},
+        {Damage::Missing, "materials/plaat.xml", "Unable to open material file",
+         "while reading './materials/plaat.xml': No such file or directory"},
+        {Damage::Garbage, "maps/plaat.jpg", "Unable to read JPEG file",
+         "while reading './maps/plaat.jpg', named in './materials/plaat.xml'"},
+        {Damage::Missing, "DX9Shaders/overlay.psh", "Fragment shader compile error",
+         "while reading './DX9Shaders/overlay.psh': No such file or directory"},
+        {Damage::Folder, "DX9Shaders/blur.psh", "Fragment shader compile error", "while reading './DX9Shaders/blur.psh': Is a directory"},
+        {Damage::Garbage, "DX9Shaders/blur.vsh", "Failed to compile vertexshader",
+         "while reading './DX9Shaders/blur.vsh': ./DX9Shaders/blur.vsh(1): error"},
+        {Damage::Missing, "track.ogg", "Unable to create music stream", "while reading 'track.ogg': No such file or directory"},
+        {Damage::Garbage, "track.ogg", "Unable to create music stream", "while reading 'track.ogg': Not an Ogg Vorbis file"},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.removed);
-        RunDirectoryCopy run(V3D_RUN_DIR);
-        ASSERT_TRUE(std::filesystem::remove(run.file(c.removed)));
+    struct Run {
+        std::unique_ptr<RunDirectoryCopy> directory;
         ProductionProcess program;
-        ASSERT_TRUE(program.start(V3D_PRODUCTION, run.path()));
-        ExpectFailureReported(run, program.wait(240), c.message);
+    };
+    std::vector<Run> runs(std::size(cases));
+    for (size_t i = 0; i < runs.size(); ++i) {
+        runs[i].directory = std::make_unique<RunDirectoryCopy>(V3D_RUN_DIR);
+        Apply(cases[i].damage, runs[i].directory->file(cases[i].file));
+        ASSERT_TRUE(runs[i].program.start(V3D_PRODUCTION, runs[i].directory->path()));
     }
+    for (size_t i = 0; i < runs.size(); ++i) {
+        SCOPED_TRACE(cases[i].file);
+        const RunDirectoryCopy& run = *runs[i].directory;
+        ExpectFailureReported(run, runs[i].program.wait(300), cases[i].message);
+        EXPECT_NE(run.read("log.txt").find(cases[i].named), std::string::npos) << run.read("log.txt");
+        EXPECT_NE(run.read("stderr.txt").find(cases[i].named), std::string::npos) << run.read("stderr.txt");
+    }
+}
+
+// An image that cannot be read is logged with its file and drawn as the error texture; the
+// production plays on.
+TEST(ProductionTest, ADamagedImageIsNamedAndThePlayGoesOnWithTheErrorTexture)
+{
+    RunDirectoryCopy run(V3D_RUN_DIR);
+    const Picture loading = LoadPicture(run.file("textures/loading.jpg"));
+    Apply(Damage::Garbage, run.file("textures/kahki.png"));
+    ProductionProcess program;
+    ASSERT_TRUE(program.start(V3D_PRODUCTION, run.path()));
+    X11Session x;
+    ASSERT_TRUE(x.findWindow(TITLE, 120)) << run.read("stderr.txt");
+    ASSERT_FALSE(x.waitForPictureOtherThan(loading, 300).empty()) << run.read("log.txt");
+    ASSERT_TRUE(program.running()) << run.read("stderr.txt");
+    program.signal(SIGTERM);
+    EXPECT_EQ(program.wait(120), 0) << run.read("stderr.txt");
+    const std::string log = run.read("log.txt");
+    EXPECT_NE(log.find("' occured in file 'Image/V3D_PNGHandler.cpp' while reading './textures/kahki.png'kahki.png\n"),
+              std::string::npos)
+        << log;
+    EXPECT_NE(log.find("Uploading texture: ErrorTexture"), std::string::npos) << log;
 }
 
 // Every time is read from the music, so music that ends before the closing effect quits would

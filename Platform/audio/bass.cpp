@@ -198,6 +198,18 @@ QWORD FramesToBytes(const Stream& stream, uint64_t frames)
     return QWORD(frames) * QWORD(stream.channels) * 2;
 }
 
+int& LastError()
+{
+    static int code = BASS_OK;
+    return code;
+}
+
+HSTREAM Fail(int code)
+{
+    LastError() = code;
+    return 0;
+}
+
 Stream* FindStream(Output& out, DWORD handle)
 {
     const auto found = out.streams.find(handle);
@@ -226,34 +238,42 @@ BOOL BASS_Init(int, DWORD freq, DWORD, HWND, const void*)
     return TRUE;
 }
 
+int BASS_ErrorGetCode()
+{
+    return LastError();
+}
+
 HSTREAM BASS_StreamCreateFile(BOOL mem, const void* file, QWORD offset, QWORD length, DWORD)
 {
     if (mem || !file || offset != 0 || length != 0)
-        return 0;
+        return Fail(BASS_ERROR_ILLPARAM);
     Output& out = output();
     std::lock_guard<std::mutex> lock(out.mutex);
     if (out.device == 0)
-        return 0;
+        return Fail(BASS_ERROR_INIT);
 
     std::unique_ptr<Stream> stream(new Stream);
-    if (ov_fopen(static_cast<const char*>(file), &stream->file) != 0)
-        return 0;
+    const int opened = ov_fopen(static_cast<const char*>(file), &stream->file);
+    if (opened != 0)
+        return Fail(opened == OV_ENOTVORBIS || opened == OV_EBADHEADER || opened == OV_EVERSION ? BASS_ERROR_FILEFORM
+                                                                                             : BASS_ERROR_FILEOPEN);
     stream->opened = true;
     const vorbis_info* info = ov_info(&stream->file, -1);
     if (!info || info->channels <= 0 || info->rate <= 0)
-        return 0;
+        return Fail(BASS_ERROR_FILEFORM);
     stream->channels = info->channels;
     stream->rate = info->rate;
     stream->totalFrames = ov_pcm_total(&stream->file, -1);
     stream->converter = SDL_NewAudioStream(AUDIO_S16SYS, Uint8(stream->channels), int(stream->rate),
                                            AUDIO_S16SYS, OUTPUT_CHANNELS, out.rate);
     if (!stream->converter)
-        return 0;
+        return Fail(BASS_ERROR_UNKNOWN);
 
     DWORD handle = out.nextHandle++;
     if (handle == 0)
         handle = out.nextHandle++;
     out.streams[handle] = std::move(stream);
+    LastError() = BASS_OK;
     return handle;
 }
 

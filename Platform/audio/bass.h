@@ -15,6 +15,13 @@ constexpr DWORD BASS_POS_BYTE = 0;
 constexpr DWORD BASS_ACTIVE_STOPPED = 0;
 constexpr DWORD BASS_ACTIVE_PLAYING = 1;
 
+constexpr int BASS_OK = 0;
+constexpr int BASS_ERROR_FILEOPEN = 2;
+constexpr int BASS_ERROR_INIT = 8;
+constexpr int BASS_ERROR_ILLPARAM = 20;
+constexpr int BASS_ERROR_FILEFORM = 41;
+constexpr int BASS_ERROR_UNKNOWN = -1;
+
 // Opens the output at freq Hz, 16-bit stereo. Without a usable audio device the output
 // falls back to SDL's dummy driver, which consumes samples in real time. FALSE when the
 // output is already open or cannot be opened at all. device, flags, win and clsid are
@@ -25,6 +32,11 @@ BOOL BASS_Init(int device, DWORD freq, DWORD flags, HWND win, const void* clsid)
 // forms are not offered). 0 when the output is not open or the file cannot be opened or
 // decoded. flags are accepted and not used: every stream plays once.
 HSTREAM BASS_StreamCreateFile(BOOL mem, const void* file, QWORD offset, QWORD length, DWORD flags);
+
+// Why the last BASS_StreamCreateFile failed: BASS_ERROR_INIT without an open output,
+// BASS_ERROR_ILLPARAM for a form not offered, BASS_ERROR_FILEOPEN for a file that cannot be
+// opened or read, BASS_ERROR_FILEFORM for one that is not Ogg Vorbis; BASS_OK after a success.
+int BASS_ErrorGetCode();
 
 // Starts the stream from where it stands; a playing stream goes on. flush and flags are
 // accepted and not used. FALSE for an unknown handle.

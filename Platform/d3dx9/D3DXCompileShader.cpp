@@ -77,7 +77,13 @@ HRESULT D3DXCompileShaderFromFileA(LPCSTR sourceFile, const D3DXMACRO* defines, 
         return E_FAIL;
     }
     std::ostringstream text;
-    text << file.rdbuf();
+    // A folder opens as a file and fails at the first read.
+    if (file.peek() != std::ifstream::traits_type::eof())
+        text << file.rdbuf();
+    if (file.bad()) {
+        SetErrors(errorMessages, fileName + ": error: cannot read file\n");
+        return E_FAIL;
+    }
 
     CacheKey key{fileName, text.str(), functionName, profileName, flags};
     std::shared_ptr<const ShaderCompiler::Result> result;
