@@ -607,3 +607,43 @@ TEST_F(ProductionLightingTest, MaterialAndLightSpecularColoursReachTheLitPixel)
         EXPECT_TRUE(Near(at(0, 0, 0), c.r, c.g, c.b));
     }
 }
+
+// A material naming a pass the manager does not hold, a pass naming a shader the shader
+// manager does not hold (also through its clone) and a pass whose shader did not compile each
+// fail at the draw, naming what is missing and what names it; the compile names the source.
+TEST_F(LitSceneTest, ADrawNamesWhatItLacksAndWhatNamesIt)
+{
+    Ptr<RenderPass> lost = FlatPass("Lost", kAmbientVertexSource, kAmbientFragmentSource);
+    Ptr<FragmentShaderBase> gone = GetFactory()->createFragmentShaderHLSL("gone");
+    gone->setSource("gone.psh");
+    lost->setFragmentShader(gone);
+    GetRenderPassManager()->addRenderPass(lost);
+    const struct {
+        const char* pass;
+        bool nullPointer;
+        const char* text;
+    } cases[] = {
+        {"NoSuchPass", true, "The material 'quad' names the render pass 'NoSuchPass', which does not exist"},
+        {"Overlay2", true, "The render pass 'Overlay2' has no vertex shader: it names 'overlay', which the shader manager does not hold"},
+        {"Overlay3", true, "The render pass 'Overlay3' has no vertex shader: it names 'overlay', which the shader manager does not hold"},
+        {"Overlay", true, "The render pass 'Overlay' has no vertex shader' occured"},
+        {"Lost", false, "'Fragment shader is not compiled' in file 'D3D/V3D_FragmentShaderD3D.cpp', for the render pass 'Lost'"},
+    };
+    EXPECT_TRUE(ThrowsWith<GeneralException>([&] { gone->compile(); },
+                                             "Exception 'Fragment shader compile error' occured in file "
+                                             "'D3D/V3D_FragmentShaderD3DHLSL.cpp' while reading 'gone.psh': No such file or directory"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pass);
+        Ptr<Surface> quad = CreateQuad(1, 1, true);
+        Ptr<Material> material = GetFactory()->createMaterial("quad");
+        material->setPassName(c.pass);
+        quad->setMaterial(material);
+        m_renderer->beginScene();
+        const auto draw = [&] { m_renderer->renderWithMaterialPass(*quad); };
+        if (c.nullPointer)
+            EXPECT_TRUE(ThrowsWith<NullPointerException>(draw, c.text));
+        else
+            EXPECT_TRUE(ThrowsWith<GeneralException>(draw, c.text));
+        m_renderer->endScene();
+    }
+}
