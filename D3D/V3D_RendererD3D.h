@@ -22,6 +22,7 @@ class IndexArray;
 class RenderPass;
 class ShaderBase;
 class ShadowVolume;
+struct SurfaceArraysD3D;
 struct SurfaceD3D;
 class TextureLayer;
 class Viewport;
@@ -151,6 +152,8 @@ private:
     void releaseShotSurfaces();
     // The surface's record, noted so that the renderer can detach it when it goes first.
     SurfaceD3D* surfaceRecord(Surface& surface);
+    // The record's buffers and declaration, for a surface whose used-vertex count is set.
+    void fillSurfaceRecord(Surface& surface, const SurfaceArraysD3D& arrays, SurfaceD3D* record);
     void releaseAllBuffers();
 
     RenderPhase m_passPhase;

@@ -17,19 +17,27 @@
 namespace Vantor3D {
 
 namespace {
-template <typename Buffer, typename Array> Buffer* Fill(Buffer* buffer, Array& array)
+// A buffer whose write fails goes back to the pool: no record holds it yet.
+template <typename Buffer, typename Value> Buffer* Fill(Buffer* buffer, const Value* data, UINT count)
 {
     buffer->markUsed();
-    buffer->write(array.data(), array.getSize());
+    try {
+        buffer->write(data, count);
+    } catch (...) {
+        buffer->markFree();
+        throw;
+    }
     return buffer;
+}
+
+template <typename Buffer, typename Array> Buffer* Fill(Buffer* buffer, Array& array)
+{
+    return Fill(buffer, array.data(), array.getSize());
 }
 
 BufferManagerD3D::VertexBufferStatic* FillStatic(BufferManagerD3D& buffers, const std::vector<float>& floats)
 {
-    BufferManagerD3D::VertexBufferStatic* buffer = buffers.getVertexBufferStatic(UINT(floats.size()));
-    buffer->markUsed();
-    buffer->write(floats.data(), UINT(floats.size()));
-    return buffer;
+    return Fill(buffers.getVertexBufferStatic(UINT(floats.size())), floats.data(), UINT(floats.size()));
 }
 
 template <typename Array> bool IsDynamic(const Array* array)
@@ -99,19 +107,30 @@ void RendererD3D::uploadSurface(Surface& surface)
 
     const SurfaceArraysD3D arrays(surface, weld ? &welded : nullptr);
     SurfaceD3D* record = surfaceRecord(surface);
+    try {
+        fillSurfaceRecord(surface, arrays, record);
+    } catch (...) {
+        // What the attempt took goes back, so that the next one starts afresh.
+        releaseSurfaceBuffers(surface);
+        throw;
+    }
+    surface.setUploaded(true);
+}
+
+void RendererD3D::fillSurfaceRecord(Surface& surface, const SurfaceArraysD3D& arrays, SurfaceD3D* record)
+{
     record->m_staticIndices = Fill(m_bufferManager->getIndexBufferStatic(arrays.indices->getSize()), *arrays.indices);
     if (arrays.positions && arrays.positions->isStatic())
         record->m_positions = FillStatic(*m_bufferManager, ShadowStream(surface));
     const VertexLayoutD3D layout(arrays);
     FillDynamicStreams(*m_bufferManager, arrays, *record);
     if (layout.getStride() != 0) {
-        record->m_vertices = FillStatic(*m_bufferManager, layout.packStaticStream(usedVertices));
+        record->m_vertices = FillStatic(*m_bufferManager, layout.packStaticStream(surface.getNumUsedVertices()));
         record->m_vertexStride = layout.getStride();
     }
     const std::vector<D3DVERTEXELEMENT9> declaration = layout.getDeclaration();
     V3D_ENFORCE(m_device->CreateVertexDeclaration(declaration.data(), &record->m_vertexDecl),
                 "Unable to create vertex declaration");
-    surface.setUploaded(true);
 }
 
 void RendererD3D::uploadSubSurface(SubSurface& subSurface)

@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <vector>
 
 namespace {
 
@@ -205,6 +208,111 @@ float4 main(float3 first : TEXCOORD0, float4 colour : COLOR0, float2 second : TE
     EXPECT_NEAR(Channel(colour, 0), 204, 1);
     device->SetVertexShader(nullptr);
     device->SetPixelShader(nullptr);
+    vertex->Release();
+    pixel->Release();
+}
+
+namespace {
+
+// The texel Direct3D's point sampling reads for texel position n along an axis of four
+// texels (n counted from the first texel, any whole number), or -1 for the border colour.
+int AddressedTexel(D3DTEXTUREADDRESS mode, int n)
+{
+    const int size = 4;
+    const int wrapped = ((n % size) + size) % size;
+    const int mirrored = ((n % (2 * size)) + 2 * size) % (2 * size);
+    switch (mode) {
+    case D3DTADDRESS_WRAP: return wrapped;
+    case D3DTADDRESS_MIRROR: return mirrored < size ? mirrored : 2 * size - 1 - mirrored;
+    case D3DTADDRESS_CLAMP: return std::clamp(n, 0, size - 1);
+    default: return n >= 0 && n < size ? n : -1;
+    }
+}
+
+// Texel (i, j, k) of a 4 x 4 x 4 volume: red tells i, green j and blue k.
+D3DCOLOR VolumeTexel(int i, int j, int k)
+{
+    const auto level = [](int n) { return DWORD(0x20 + 0x40 * n); };
+    return 0xFF000000u | (level(i) << 16) | (level(j) << 8) | level(k);
+}
+
+}
+
+TEST(DeviceShaders, EachAxisOfASamplerAddressesByItsOwnMode)
+{
+    // Across the 16 x 16 target u and v run over four times the volume's width from -1 on,
+    // shifted by half a texel: pixel (x, y), at whole coordinates as Direct3D puts pixel
+    // centres, reads the centre of texel position x - 4 on u and y - 4 on v. w runs along the
+    // diagonal, texel position x + y - 7.
+    OffscreenDevice device(16, 16);
+    IDirect3DVertexShader9* vertex = MakeVertexShader(device, "beyond.vsh", R"(
+struct Out { float4 position : POSITION; float3 uvw : TEXCOORD0; };
+Out main(float4 p : POSITION, float2 uv : TEXCOORD0)
+{
+    Out o;
+    o.position = p;
+    o.uvw.xy = uv * 4 - 1 + 0.125;
+    o.uvw.z = o.uvw.x + o.uvw.y + 0.125;
+    return o;
+}
+)");
+    IDirect3DPixelShader9* pixel = MakePixelShader(device, "volume.psh", R"(
+sampler3D volume;
+float4 main(float3 uvw : TEXCOORD0) : COLOR { return tex3D(volume, uvw); }
+)");
+    ASSERT_TRUE(vertex && pixel);
+    IDirect3DVolumeTexture9* volume = nullptr;
+    ASSERT_EQ(device->CreateVolumeTexture(4, 4, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &volume, nullptr), D3D_OK);
+    D3DLOCKED_BOX locked{};
+    ASSERT_EQ(volume->LockBox(0, &locked, nullptr, 0), D3D_OK);
+    for (int k = 0; k < 4; ++k)
+        for (int j = 0; j < 4; ++j)
+            for (int i = 0; i < 4; ++i)
+                reinterpret_cast<D3DCOLOR*>(static_cast<uint8_t*>(locked.pBits) + k * locked.SlicePitch +
+                                            j * locked.RowPitch)[i] = VolumeTexel(i, j, k);
+    ASSERT_EQ(volume->UnlockBox(0), D3D_OK);
+    ASSERT_EQ(device->SetTexture(0, volume), D3D_OK);
+    ASSERT_EQ(device->SetVertexShader(vertex), D3D_OK);
+    ASSERT_EQ(device->SetPixelShader(pixel), D3D_OK);
+    const D3DCOLOR border = 0x80102030u;
+    device->SetSamplerState(0, D3DSAMP_BORDERCOLOR, border);
+
+    // The device's default filters sample points. Each axis takes every mode once, and no
+    // two axes share one within a row.
+    const D3DTEXTUREADDRESS cases[][3] = {
+        {D3DTADDRESS_WRAP, D3DTADDRESS_CLAMP, D3DTADDRESS_MIRROR},
+        {D3DTADDRESS_CLAMP, D3DTADDRESS_MIRROR, D3DTADDRESS_BORDER},
+        {D3DTADDRESS_MIRROR, D3DTADDRESS_BORDER, D3DTADDRESS_WRAP},
+        {D3DTADDRESS_BORDER, D3DTADDRESS_WRAP, D3DTADDRESS_CLAMP},
+    };
+    for (const auto& modes : cases) {
+        device->SetSamplerState(0, D3DSAMP_ADDRESSU, modes[0]);
+        device->SetSamplerState(0, D3DSAMP_ADDRESSV, modes[1]);
+        device->SetSamplerState(0, D3DSAMP_ADDRESSW, modes[2]);
+        ASSERT_EQ(device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, BLACK, 1.0f, 0), D3D_OK);
+        device.draw(OffscreenDevice::Quad(-1, 1, 1, -1, RED));
+        const std::vector<uint32_t> pixels = device.readTarget();
+        int wrong = 0;
+        char first[64] = "";
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 16; ++x) {
+                const int i = AddressedTexel(modes[0], x - 4);
+                const int j = AddressedTexel(modes[1], y - 4);
+                const int k = AddressedTexel(modes[2], x + y - 7);
+                const D3DCOLOR expected = (i < 0 || j < 0 || k < 0) ? border : VolumeTexel(i, j, k);
+                const uint32_t seen = pixels[size_t(y) * 16 + x];
+                if (seen != expected && wrong++ == 0)
+                    std::snprintf(first, sizeof first, "pixel %d,%d: %08X, expected %08X", x, y, seen, expected);
+            }
+        const char* const names[] = {"", "wrap", "mirror", "clamp", "border"};
+        EXPECT_EQ(wrong, 0) << "address u " << names[modes[0]] << ", v " << names[modes[1]] << ", w "
+                            << names[modes[2]] << "; first " << first;
+    }
+
+    device->SetTexture(0, nullptr);
+    device->SetVertexShader(nullptr);
+    device->SetPixelShader(nullptr);
+    volume->Release();
     vertex->Release();
     pixel->Release();
 }

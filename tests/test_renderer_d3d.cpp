@@ -32,6 +32,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <vector>
 
 using namespace Vantor3D;
 
@@ -323,6 +325,67 @@ TEST_F(RendererD3DTest, DestroyedSurfacesGiveTheirBuffersBack)
         EXPECT_EQ(buffers.getUsedBufferCount(), 3u);
     }
     EXPECT_EQ(buffers.getBufferCount(), made);  // the freed buffers served again
+}
+
+TEST_F(RendererD3DTest, AnUploadThatFailsPartWayGivesBackWhatItTook)
+{
+    IDirect3DDevice9* device = m_renderer->getDevice();
+    BufferManagerD3D& buffers = *m_renderer->getBufferManager();
+    // The pool first holds what a quad takes: its indices, its shadow stream and its static stream.
+    const UINT before = GetDeviceBufferCount(device);
+    IDirect3DVertexBuffer9* shadowStream = nullptr;
+    {
+        Surface quad("quad", 4, 6, SURFACETYPE_TRIANGLELIST);
+        Quad(quad, false);
+        m_renderer->uploadSurface(quad);
+        shadowStream = GetSurfaceD3D(quad)->m_positions->getInterface();
+    }
+    const UINT live = GetDeviceBufferCount(device);
+    ASSERT_EQ(live, before + 3);
+
+    const auto texIndices = [](const std::vector<uint16_t>& tex) {
+        return [tex](Surface& surface) {
+            surface.createTexIndices();
+            for (size_t i = 0; i < tex.size(); ++i)
+                surface.getTexIndices()[i] = tex[i];
+        };
+    };
+    // Welding makes five vertices of four, which the binormals do not cover; texture indices
+    // that follow the position indices keep the four.
+    const auto fiveVertices = [&](Surface& surface) {
+        surface.createBinormals();
+        texIndices({0, 1, 2, 3, 2, 3})(surface);
+    };
+    // The next shadow stream goes into the quad's: locked here, it cannot be filled.
+    void* held = nullptr;
+    const auto hold = [&](Surface&) { ASSERT_EQ(shadowStream->Lock(0, 0, &held, 0), D3D_OK); };
+    const auto letGo = [&](Surface&) { ASSERT_EQ(shadowStream->Unlock(), D3D_OK); };
+    const struct {
+        const char* failure;
+        std::function<void(Surface&)> spoil;
+        const char* message;
+        std::function<void(Surface&)> mend;
+    } cases[] = {
+        {"packing", fiveVertices, "Surface arrays are shorter than its vertices", texIndices({0, 1, 2, 0, 2, 3})},
+        {"lock", hold, "Unable to lock vertexbuffer", letGo},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.failure);
+        Surface surface("failing", 4, 6, SURFACETYPE_TRIANGLELIST);
+        Quad(surface, false);
+        c.spoil(surface);
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            EXPECT_TRUE(ThrowsWith<GeneralException>([&] { m_renderer->uploadSurface(surface); }, c.message));
+            EXPECT_FALSE(surface.isUploaded());
+            EXPECT_EQ(surface.getRenderData(), nullptr);
+            EXPECT_EQ(buffers.getUsedBufferCount(), 0u);
+        }
+        c.mend(surface);
+        m_renderer->uploadSurface(surface);
+        EXPECT_TRUE(surface.isUploaded());
+        m_renderer->releaseSurfaceBuffers(surface);
+        EXPECT_EQ(GetDeviceBufferCount(device), live);
+    }
 }
 
 TEST_F(RendererD3DTest, SurfacesOutlivingTheRendererOrTheEngineAreSafe)

@@ -68,11 +68,13 @@ VertexBuffer::VertexBuffer(Device& device, UINT length, DWORD usage) : DeviceChi
 {
     device.makeCurrent();
     m_buffer = std::make_unique<GlBuffer>(length, usage);
+    device.bufferMade();
 }
 
 VertexBuffer::~VertexBuffer()
 {
     device().makeCurrent();
+    device().bufferGone();
 }
 
 HRESULT VertexBuffer::Lock(UINT offset, UINT size, void** data, DWORD flags)
@@ -92,11 +94,13 @@ IndexBuffer::IndexBuffer(Device& device, UINT length, DWORD usage, D3DFORMAT for
 {
     device.makeCurrent();
     m_buffer = std::make_unique<GlBuffer>(length, usage);
+    device.bufferMade();
 }
 
 IndexBuffer::~IndexBuffer()
 {
     device().makeCurrent();
+    device().bufferGone();
 }
 
 HRESULT IndexBuffer::Lock(UINT offset, UINT size, void** data, DWORD flags)

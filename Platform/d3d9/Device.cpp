@@ -89,6 +89,12 @@ HRESULT GetDeviceWorkTimes(IDirect3DDevice9* device, D3D9_WORK_TIMES* times)
     return D3D_OK;
 }
 
+UINT GetDeviceBufferCount(IDirect3DDevice9* device)
+{
+    Device* ours = dynamic_cast<Device*>(device);
+    return ours ? ours->liveBuffers() : 0;
+}
+
 // Creation and lifetime.
 
 HRESULT Device::Create(Direct3D9& d3d, HWND window, const D3DPRESENT_PARAMETERS& parameters,

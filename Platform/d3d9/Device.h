@@ -111,6 +111,10 @@ public:
     void setSavings(DWORD savings) { m_savings = savings; }
     DWORD savings() const { return m_savings; }
     WorkTimes& workTimes() { return m_workTimes; }
+    // Vertex and index buffers count themselves in and out.
+    void bufferMade() { ++m_liveBuffers; }
+    void bufferGone() { --m_liveBuffers; }
+    UINT liveBuffers() const { return m_liveBuffers; }
     // Before a surface is locked: the back buffer's picture may be in the window.
     void beforeLock(const Surface& surface);
 
@@ -157,6 +161,7 @@ private:
     float m_centreShift = 0.5f;
     DWORD m_savings = D3D9_SAVINGS_ALL;
     WorkTimes m_workTimes;
+    UINT m_liveBuffers = 0;
     // The window's colour channels are the back buffer's, and Present may leave it as drawn.
     bool m_windowLikeBackBuffer = false;
     bool m_windowHoldsBackBuffer = false;

@@ -621,3 +621,7 @@ struct D3D9_WORK_TIMES {
 // Switching the timing on or off starts the sums again from zero.
 HRESULT SetDeviceWorkTiming(IDirect3DDevice9* device, BOOL on);
 HRESULT GetDeviceWorkTimes(IDirect3DDevice9* device, D3D9_WORK_TIMES* times);
+
+// Not of Direct3D: how many vertex and index buffers of the device are alive, for tests that
+// look for buffers left behind. 0 for a device that is not the stand-in's.
+UINT GetDeviceBufferCount(IDirect3DDevice9* device);
