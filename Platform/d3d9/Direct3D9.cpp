@@ -64,21 +64,6 @@ Direct3D9::Direct3D9()
     m_maxPointSize = range[1];
 }
 
-ULONG Direct3D9::AddRef()
-{
-    return ++m_refs;
-}
-
-ULONG Direct3D9::Release()
-{
-    if (m_refs == 0)
-        return 0;
-    const ULONG refs = --m_refs;
-    if (refs == 0)
-        delete this;
-    return refs;
-}
-
 UINT Direct3D9::GetAdapterCount()
 {
     return 1;

@@ -1,16 +1,15 @@
 #pragma once
 // The one adapter: the GL driver the devices run on.
+#include "CountedObject.h"
 #include "d3d9.h"
 
 #include <string>
 #include <vector>
 
-class Direct3D9 final : public IDirect3D9 {
+class Direct3D9 final : public CountedObject<IDirect3D9> {
 public:
     Direct3D9();
 
-    ULONG AddRef() override;
-    ULONG Release() override;
     UINT GetAdapterCount() override;
     HRESULT GetAdapterIdentifier(UINT adapter, DWORD flags, D3DADAPTER_IDENTIFIER9* identifier) override;
     HRESULT GetDeviceCaps(UINT adapter, D3DDEVTYPE type, D3DCAPS9* caps) override;
@@ -23,7 +22,6 @@ private:
     ~Direct3D9() override = default;
     void queryModes();
 
-    ULONG m_refs = 1;
     std::string m_renderer;
     std::string m_version;
     DWORD m_maxTextureSize = 8192;

@@ -1,3 +1,4 @@
+#include "CountedObject.h"
 #include "ShaderCompiler.h"
 
 #include <cstring>
@@ -7,38 +8,20 @@ namespace ShaderCompiler {
 
 namespace {
 
-class Buffer final : public ID3DXBuffer {
+class Buffer final : public CountedObject<ID3DXBuffer> {
 public:
     Buffer(const void* data, size_t size) : m_bytes(static_cast<const uint8_t*>(data), static_cast<const uint8_t*>(data) + size) {}
 
-    ULONG AddRef() override { return ++m_references; }
-    ULONG Release() override
-    {
-        const ULONG left = --m_references;
-        if (left == 0)
-            delete this;
-        return left;
-    }
     LPVOID GetBufferPointer() override { return m_bytes.data(); }
     DWORD GetBufferSize() override { return DWORD(m_bytes.size()); }
 
 private:
     std::vector<uint8_t> m_bytes;
-    ULONG m_references = 1;
 };
 
-class ConstantTable final : public ID3DXConstantTable {
+class ConstantTable final : public CountedObject<ID3DXConstantTable> {
 public:
     explicit ConstantTable(std::shared_ptr<const Result> result) : m_result(std::move(result)) {}
-
-    ULONG AddRef() override { return ++m_references; }
-    ULONG Release() override
-    {
-        const ULONG left = --m_references;
-        if (left == 0)
-            delete this;
-        return left;
-    }
 
     HRESULT GetDesc(D3DXCONSTANTTABLE_DESC* desc) override
     {
@@ -91,7 +74,6 @@ private:
     }
 
     std::shared_ptr<const Result> m_result;
-    ULONG m_references = 1;
 };
 
 }

@@ -1,3 +1,4 @@
+#include "CountedObject.h"
 #include "dinput.h"
 
 #include <SDL.h>
@@ -45,18 +46,9 @@ DWORD PovValue(Uint8 hat)
     }
 }
 
-class JoystickDevice : public IDirectInputDevice8A {
+class JoystickDevice : public CountedObject<IDirectInputDevice8A> {
 public:
     explicit JoystickDevice(SDL_Joystick* joystick) : m_joystick(joystick) {}
-
-    ULONG AddRef() override { return ++m_references; }
-    ULONG Release() override
-    {
-        const ULONG left = --m_references;
-        if (left == 0)
-            delete this;
-        return left;
-    }
 
     HRESULT SetDataFormat(const DIDATAFORMAT* format) override
     {
@@ -135,22 +127,12 @@ private:
     ~JoystickDevice() override { SDL_JoystickClose(m_joystick); }
 
     SDL_Joystick* m_joystick;
-    ULONG m_references = 1;
     bool m_formatSet = false;
     bool m_acquired = false;
 };
 
-class DirectInput : public IDirectInput8A {
+class DirectInput : public CountedObject<IDirectInput8A> {
 public:
-    ULONG AddRef() override { return ++m_references; }
-    ULONG Release() override
-    {
-        const ULONG left = --m_references;
-        if (left == 0)
-            delete this;
-        return left;
-    }
-
     HRESULT EnumDevices(DWORD devClass, LPDIENUMDEVICESCALLBACKA callback, LPVOID ref, DWORD) override
     {
         if (!callback)
@@ -196,8 +178,6 @@ public:
 
 private:
     ~DirectInput() override = default;
-
-    ULONG m_references = 1;
 };
 
 }
