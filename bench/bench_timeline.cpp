@@ -2,7 +2,8 @@
 // frame, so below some steady rate it falls behind its music. For each span of "layer"
 // (entered on time, at 10 frames a second before it, then played at a steady rate): the
 // lowest rate from which every rate up to 10 fires all of the span's events up to its last
-// cue before the span ends. For the whole run at one steady rate: the lowest from which every
+// cue before the span ends (the closing effect's, which has no cues, only needs a frame 6 s
+// after its start). For the whole run at one steady rate: the lowest from which every
 // span keeps up, and the lowest from which the closing effect still asks to quit before the
 // music stops. Rates step by 0.01 frames a second; "kept_below" counts the rates under the
 // figure that kept up anyway, where the frames happened to fall well. The runs are
