@@ -343,11 +343,15 @@ Ptr<RenderPass> MaterialPass(const Material& material, const std::string& passNa
     return pass;
 }
 
+// missing gives the name of the shader the manager built the pass with and could not find.
 template <typename Shader>
-void RequireShader(const Ptr<Shader>& shader, const RenderPass& pass, const char* kind, const std::string& missingName)
+void RequireShader(const Ptr<Shader>& shader, const RenderPass& pass, const char* kind,
+                   std::string (RenderPassManager::*missing)(const RenderPass&) const)
 {
     if (shader)
         return;
+    const RenderPassManager* passes = GetRenderPassManager();
+    const std::string missingName = passes ? (passes->*missing)(pass) : std::string();
     const std::string named =
         missingName.empty() ? std::string() : ": it names '" + missingName + "', which the shader manager does not hold";
     V3D_THROW(NullPointerException, "The render pass '" + pass.getName() + "' has no " + kind + " shader" + named);
@@ -405,8 +409,8 @@ void RendererD3D::setRenderPass(RenderPass& pass)
 {
     Ptr<VertexShaderBase> vertexShader = pass.getVertexShader();
     Ptr<FragmentShaderBase> fragmentShader = pass.getFragmentShader();
-    RequireShader(vertexShader, pass, "vertex", GetRenderPassManager()->missingVertexShader(pass));
-    RequireShader(fragmentShader, pass, "fragment", GetRenderPassManager()->missingFragmentShader(pass));
+    RequireShader(vertexShader, pass, "vertex", &RenderPassManager::missingVertexShader);
+    RequireShader(fragmentShader, pass, "fragment", &RenderPassManager::missingFragmentShader);
     UploadShader(*vertexShader, pass);
     VertexShaderD3D* vertexD3D = dynamic_cast<VertexShaderD3D*>(vertexShader.dumb());
     V3D_ENFORCE(vertexD3D != nullptr, "Render pass without a Direct3D vertex shader");

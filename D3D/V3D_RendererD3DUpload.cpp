@@ -12,6 +12,7 @@
 #include "V3D_VertexLayoutD3D.h"
 #include "V3D_WeldSurface.h"
 
+#include <memory>
 #include <vector>
 
 namespace Vantor3D {
@@ -139,12 +140,12 @@ void RendererD3D::uploadSubSurface(SubSurface& subSurface)
         return;
     ReleaseSubSurfaceIndices(subSurface);
     IndexArray& indices = subSurface.getIndices();
-    SubSurfaceIndicesD3D* record = new SubSurfaceIndicesD3D();
+    std::unique_ptr<SubSurfaceIndicesD3D> record(new SubSurfaceIndicesD3D());
     if (indices.isDynamic())
         record->m_dynamic = Fill(m_bufferManager->getIndexBufferDynamic(indices.getSize()), indices);
     else
         record->m_static = Fill(m_bufferManager->getIndexBufferStatic(indices.getSize()), indices);
-    subSurface.setRenderData(record);
+    subSurface.setRenderData(record.release());
     m_subSurfaces.insert(&subSurface);
     subSurface.setUploaded(true);
 }

@@ -42,16 +42,6 @@
 
 using namespace Vantor3D;
 
-namespace {
-
-// The defaults of a file without "CONFIG" or without a display mode open no window.
-bool HasDisplaySize(const Config& config)
-{
-    return config.getDisplayMode().getWidth() > 0 && config.getDisplayMode().getHeight() > 0;
-}
-
-}
-
 Config LoadConfig(const char* fileName)
 {
     Config config;
@@ -59,7 +49,6 @@ Config LoadConfig(const char* fileName)
         std::ifstream file(fileName);
         Deserializer deserializer(file);
         deserializer.readObject("CONFIG", config);
-        V3D_ENFORCE(HasDisplaySize(config), "The configuration gives no display mode");
     });
     return config;
 }
@@ -164,6 +153,19 @@ void FreeLookCameraController::update(float amount)
 
 namespace {
 
+bool HasDisplaySize(const Config& config)
+{
+    return config.getDisplayMode().getWidth() > 0 && config.getDisplayMode().getHeight() > 0;
+}
+
+// The defaults that a file without "CONFIG" or without a display mode leaves open no window.
+Config LoadWindowConfig(const char* fileName)
+{
+    const Config config = LoadConfig(fileName);
+    ReadingFile(fileName, [&] { V3D_ENFORCE(HasDisplaySize(config), "The configuration gives no display mode"); });
+    return config;
+}
+
 void StartEngine()
 {
     EngineBase::Create("VANTOR", 1);
@@ -193,7 +195,7 @@ void Play(MSG& message)
     GetEngine().initialize();
     EngineBase::Adapters::const_iterator firstAdapter = GetEngine().adapterBegin();
     V3D_ENFORCE(firstAdapter != GetEngine().adapterEnd(), "No adapters found!");
-    GetEngine().configure(*firstAdapter, LoadConfig("config.xml"));
+    GetEngine().configure(*firstAdapter, LoadWindowConfig("config.xml"));
     GetEngine().getRenderWindow()->setTitle("-[ RIDE THE SIGNAL (Party version) ]-");
     SetCursor(nullptr);
     ShowLoadingScreen();

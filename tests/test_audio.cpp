@@ -489,7 +489,7 @@ TEST_F(AudioStandIn, MusicWithoutAStreamFailsToLoadAndStaysAtZero)
     } catch (const GeneralException& e) {
         EXPECT_EQ(std::string(e.what()),
                   "Enforcement 'm_handle != 0' failed with message 'Unable to create music stream' in "
-                  "file 'Main/VDS_Music.cpp'");
+                  "file 'Main/VDS_Music.cpp' while reading 'no_such_file.ogg': No such file or directory");
     }
     EXPECT_EQ(music.getPosition(), 0.0f);
     EXPECT_THROW(music.play(), GeneralException);

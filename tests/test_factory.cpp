@@ -123,8 +123,9 @@ TEST_F(FactoryTest, LoadShadersThroughTheVirtualCreators)
                 GetFactory()->loadFragmentShader(row.file);
             ADD_FAILURE() << row.file << " threw nothing";
         } catch (const GeneralException& e) {
-            EXPECT_EQ(std::string(e.what()),
-                      std::string("Exception '") + row.message + "' occured in file 'Factory/V3D_Factory.cpp'");
+            EXPECT_EQ(std::string(e.what()), std::string("Exception '") + row.message +
+                                                 "' occured in file 'Factory/V3D_Factory.cpp' while reading '" +
+                                                 row.file + "'");
             EXPECT_EQ(e.getLine(), -1);
         }
     }

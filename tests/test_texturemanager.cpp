@@ -148,7 +148,7 @@ TEST_F(TextureManagerTest, FailedImagesGiveTheErrorTextureEveryTime)
     const std::string log = LogText().substr(before);
     EXPECT_EQ(CountOf(log, "[CORE] Creating texture from image broken.jpg\n"), 2);
     EXPECT_EQ(CountOf(log, "'Unable to read JPEG file'"), 2) << log;
-    EXPECT_TRUE(Contains(log, "' in file 'Image/V3D_JPEGHandler.cpp'broken.jpg\n")) << log;
+    EXPECT_TRUE(Contains(log, "' in file 'Image/V3D_JPEGHandler.cpp' while reading 'broken.jpg'broken.jpg\n")) << log;
 }
 
 TEST_F(TextureManagerTest, IdentityTexturesAreSolid)
