@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <sstream>
 
 using namespace Vantor3D;
@@ -151,6 +152,21 @@ TEST(XMLParser, NoStreamAndSecondParse)
         EXPECT_THAT(e.what(), HasSubstr("Pointee already exists"));
     }
     EXPECT_EQ(doc->getRoots().size(), 1u);
+}
+
+// A stream whose read fails (a folder opened as a file) is no empty document.
+TEST(XMLParser, AFailedReadIsAnError)
+{
+    std::ifstream folder(".");
+    ASSERT_TRUE(folder.is_open());
+    XMLParser parser;
+    parser.setInputStream(&folder);
+    try {
+        parser.parse();
+        FAIL() << "a folder read as a document";
+    } catch (const GeneralException& e) {
+        EXPECT_THAT(e.what(), HasSubstr("Exception 'Unable to read the XML input' occured in file"));
+    }
 }
 
 TEST(XMLParser, WritesExactIndentation)
