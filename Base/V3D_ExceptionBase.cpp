@@ -14,6 +14,11 @@ std::string ThrownErrorText(const std::string& message, const char* file)
     return "Exception '" + message + "' occured in file '" + file + "'";
 }
 
+std::string EnforcementText(const char* expression, const std::string& message, const char* file)
+{
+    return std::string("Enforcement '") + expression + "' failed with message '" + message + "' in file '" + file + "'";
+}
+
 void throwGeneralException(const std::string& message, int32_t line)
 {
     throw GeneralException(message, line);

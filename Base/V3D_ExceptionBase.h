@@ -99,6 +99,20 @@ template <typename T> void enforce(T value, int32_t line)
     throwGeneralException(line);
 }
 
+// The enforcement text made at run time, for a message that only a failure completes.
+std::string EnforcementText(const char* expression, const std::string& message, const char* file);
+
+// An enforcement whose message gets the reason for the failure added after it; the reason is
+// asked for only when the check fails, after the value was made.
+template <typename T, typename Reason>
+void enforceWithReason(T value, const char* expression, const char* message, Reason reason, const char* file,
+                       int32_t line)
+{
+    if (Enforcer<T>::passes(value))
+        return;
+    enforce(value, EnforcementText(expression, std::string(message) + ": " + reason(), file).c_str(), line);
+}
+
 }
 
 // The enforcement text is one literal made at build time, naming the expression as written.
@@ -107,6 +121,10 @@ template <typename T> void enforce(T value, int32_t line)
 
 #define V3D_ENFORCE(expression, message) \
     ::Vantor3D::enforce((expression), V3D_ENFORCEMENT_TEXT(expression, message), __LINE__)
+
+#define V3D_ENFORCE_WITH_REASON(expression, message, reason)                                            \
+    ::Vantor3D::enforceWithReason((expression), #expression, message, [&] { return std::string(reason); }, \
+                                  __FILE__, __LINE__)
 
 #define V3D_ENFORCE_SILENT(expression) ::Vantor3D::enforce((expression), __LINE__)
 
