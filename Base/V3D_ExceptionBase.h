@@ -101,6 +101,20 @@ template <typename T> void enforce(T value, int32_t line)
     throwGeneralException(line);
 }
 
+// An enforcement whose failure gets ": " and the reason added after its text; the reason is
+// asked for only when the check fails, after the value was made.
+template <typename T, typename Reason> void enforceWithReason(T value, const char* text, Reason reason, int32_t line)
+{
+    if (Enforcer<T>::passes(value))
+        return;
+    try {
+        enforce(value, text, line);
+    } catch (ExceptionBase& e) {
+        e.addContext(": " + reason());
+        throw;
+    }
+}
+
 }
 
 // The enforcement text is one literal made at build time, naming the expression as written.
@@ -109,6 +123,10 @@ template <typename T> void enforce(T value, int32_t line)
 
 #define V3D_ENFORCE(expression, message) \
     ::Vantor3D::enforce((expression), V3D_ENFORCEMENT_TEXT(expression, message), __LINE__)
+
+#define V3D_ENFORCE_WITH_REASON(expression, message, reason)                                         \
+    ::Vantor3D::enforceWithReason((expression), V3D_ENFORCEMENT_TEXT(expression, message),               \
+                                  [&] { return std::string(reason); }, __LINE__)
 
 #define V3D_ENFORCE_SILENT(expression) ::Vantor3D::enforce((expression), __LINE__)
 

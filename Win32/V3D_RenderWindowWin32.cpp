@@ -1,6 +1,7 @@
 #include "V3D_RenderWindowWin32.h"
 
 #include "V3D_ExceptionBase.h"
+#include "V3D_LastError.h"
 #include "V3D_WindowProc.h"
 
 namespace Vantor3D {
@@ -38,6 +39,8 @@ void RenderWindowWin32::createWindow()
     const int outerHeight = rect.bottom - rect.top;
     m_handle = CreateWindowExA(0, "V3D_WNDCLASS", m_title.c_str(), wndStyle, 0, 0, outerWidth, outerHeight, nullptr,
                                nullptr, GetModuleHandleA(nullptr), this);
+    // Without a display there is no window, and nothing to play in.
+    V3D_ENFORCE_WITH_REASON(m_handle, "Unable to create window", GetLastErrorText());
 }
 
 void RenderWindowWin32::setVisible(bool visible)

@@ -58,6 +58,28 @@ TEST(Enforce, TellsValueKindsApartByType)
     EXPECT_EQ(full.getStrongCount(), 1);  // the copy made for the check is gone
 }
 
+// The reason comes from the failed call, so it is asked for after the value was made, and
+// only when the check fails.
+TEST(Enforce, WithReasonAddsTheReasonAfterTheMessage)
+{
+    std::string platform = "not called yet";
+    int asked = 0;
+    auto reason = [&] {
+        ++asked;
+        return platform;
+    };
+    auto create = [&] {
+        platform = "No display";
+        return static_cast<int*>(nullptr);
+    };
+    EXPECT_EQ(failureOf([&] { V3D_ENFORCE_WITH_REASON(create(), "Unable to create", reason()); }),
+              "Enforcement 'create()' failed with message 'Unable to create' in file "
+              "'tests/test_exceptions.cpp': No display");
+    int value = 0;
+    EXPECT_NO_THROW(V3D_ENFORCE_WITH_REASON(&value, "Unable to create", reason()));
+    EXPECT_EQ(asked, 1) << "a check that passes asks for no reason";
+}
+
 TEST(Enforce, WithoutMessageGivesGeneralException)
 {
     try {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <X11/Xlib.h>
 #include <X11/keysym.h>
 
 #include <chrono>
@@ -13,6 +14,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -261,6 +263,31 @@ TEST(ProductionTest, KeysPressedWhileLoadingWithoutFocusAreHandledWhenThePlayBeg
     ASSERT_TRUE(std::filesystem::exists(run.file("shot1.png"))) << run.read("log.txt");
     EXPECT_FALSE(std::filesystem::exists(run.file("shot2.png")));
     EXPECT_LT(SecondsSinceWritten(run.file("shot1.png")), 20) << "Escape waited for the end of the timeline";
+}
+
+// Without a display the run must not play unseen: it fails at once and says why, whether
+// DISPLAY names a display that no server holds or is not set at all.
+TEST(ProductionTest, NoDisplayFailsTheStartWithTheReason)
+{
+    const char* const unheld = ":999";
+    Display* server = XOpenDisplay(unheld);
+    if (server)
+        XCloseDisplay(server);
+    ASSERT_EQ(server, nullptr) << "a server holds " << unheld;
+    const struct {
+        std::optional<std::string> display;
+        const char* message;
+    } cases[] = {
+        {unheld, "'Unable to create window' in file 'Win32/V3D_RenderWindowWin32.cpp': No display: cannot open DISPLAY=:999"},
+        {std::nullopt, "'Unable to create window' in file 'Win32/V3D_RenderWindowWin32.cpp': No display: DISPLAY is not set"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.display.value_or("DISPLAY not set"));
+        RunDirectoryCopy run(V3D_RUN_DIR);
+        ProductionProcess program;
+        ASSERT_TRUE(program.start(V3D_PRODUCTION, run.path(), {{"DISPLAY", c.display}, {"SDL_VIDEODRIVER", std::nullopt}}));
+        ExpectFailureReported(run, program.wait(120), c.message);
+    }
 }
 
 }

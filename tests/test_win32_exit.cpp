@@ -1,7 +1,7 @@
 // Windows owned by objects with static lifetime, as the engine singleton's, close at exit.
 // A program of its own: the exit of the death test's child must not touch other tests.
+#include "PlainWindowClass.h"
 #include "XvfbEnvironment.h"
-#include "windows.h"
 
 #include <gtest/gtest.h>
 
@@ -10,11 +10,6 @@
 namespace {
 
 [[maybe_unused]] ::testing::Environment* const g_xvfb = ::testing::AddGlobalTestEnvironment(new XvfbEnvironment);
-
-LRESULT Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    return DefWindowProcA(window, message, wParam, lParam);
-}
 
 // The owner is made before the stand-in has made anything, so its destructor runs after the
 // stand-in's statics would have gone at exit.
@@ -31,12 +26,7 @@ TEST(Win32ExitDeathTest, ObjectsWithStaticLifetimeCloseTheirWindowsAtExit)
                 }
             };
             static Owner owner;
-            WNDCLASSEXA windowClass{};
-            windowClass.cbSize = sizeof windowClass;
-            windowClass.lpfnWndProc = Procedure;
-            windowClass.hInstance = GetModuleHandleA(nullptr);
-            windowClass.lpszClassName = "V3D_EXIT";
-            RegisterClassExA(&windowClass);
+            RegisterPlainWindowClass("V3D_EXIT");
             owner.window = CreateWindowExA(0, "V3D_EXIT", "exit", WS_OVERLAPPEDWINDOW, 0, 0, 64, 48, nullptr,
                                            nullptr, GetModuleHandleA(nullptr), nullptr);
             std::exit(owner.window ? 0 : 2);

@@ -2,6 +2,7 @@
 #include "Device.h"
 #include "GlContext.h"
 #include "GlFunctions.h"
+#include "SdlVideo.h"
 
 #include <SDL.h>
 
@@ -134,7 +135,7 @@ void Direct3D9::queryModes()
     if (m_modesQueried)
         return;
     m_modesQueried = true;
-    if (SDL_WasInit(SDL_INIT_VIDEO) || SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
+    if (StartSdlVideo()) {
         const int count = SDL_GetNumDisplayModes(0);
         for (int i = 0; i < count; ++i) {
             SDL_DisplayMode mode;

@@ -1,3 +1,5 @@
+#include "LastError.h"
+#include "SdlVideo.h"
 #include "WindowState.h"
 
 #include <cstdio>
@@ -10,13 +12,19 @@ namespace {
 
 bool InitVideo()
 {
-    if (SDL_WasInit(SDL_INIT_VIDEO))
+    if (StartSdlVideo())
         return true;
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        std::fprintf(stderr, "SDL video: %s\n", SDL_GetError());
-        return false;
-    }
-    return true;
+    std::fprintf(stderr, "SDL video: %s\n", SDL_GetError());
+    SetLastErrorText(ERROR_NO_DISPLAY, NoDisplayReason());
+    return false;
+}
+
+// Reported on stderr as well, as a failure of SDL always was.
+void FailWithSdlError(const char* what)
+{
+    const std::string text = std::string(what) + ": " + SDL_GetError();
+    std::fprintf(stderr, "%s\n", text.c_str());
+    SetLastErrorText(ERROR_NO_GL_WINDOW, text);
 }
 
 void Frame(DWORD style, LONG& left, LONG& top, LONG& right, LONG& bottom)
@@ -85,18 +93,27 @@ BOOL AdjustWindowRectEx(LPRECT rect, DWORD style, BOOL, DWORD)
 HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y,
                      int width, int height, HWND, HMENU, HINSTANCE, LPVOID)
 {
-    if (!className)
+    if (!className) {
+        SetLastErrorText(ERROR_INVALID_PARAMETER, "No window class given");
         return nullptr;
+    }
     auto cls = state().classes.find(className);
-    if (cls == state().classes.end() || !InitVideo())
+    if (cls == state().classes.end()) {
+        SetLastErrorText(ERROR_CANNOT_FIND_WND_CLASS, std::string("Cannot find window class ") + className);
+        return nullptr;
+    }
+    if (!InitVideo())
         return nullptr;
 
     LONG left = 0, top = 0, right = 0, bottom = 0;
     Frame(style, left, top, right, bottom);
     const int clientWidth = width - left - right;
     const int clientHeight = height - top - bottom;
-    if (clientWidth <= 0 || clientHeight <= 0)
+    if (clientWidth <= 0 || clientHeight <= 0) {
+        SetLastErrorText(ERROR_INVALID_PARAMETER, "Empty client area: " + std::to_string(clientWidth) + "x" +
+                                                      std::to_string(clientHeight));
         return nullptr;
+    }
 
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 4);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 5);
@@ -119,12 +136,12 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
             break;
     }
     if (!sdlWindow) {
-        std::fprintf(stderr, "SDL window: %s\n", SDL_GetError());
+        FailWithSdlError("SDL window");
         return nullptr;
     }
     SDL_GLContext context = SDL_GL_CreateContext(sdlWindow);
     if (!context) {
-        std::fprintf(stderr, "GL context: %s\n", SDL_GetError());
+        FailWithSdlError("GL context");
         SDL_DestroyWindow(sdlWindow);
         return nullptr;
     }

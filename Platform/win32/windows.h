@@ -1,6 +1,7 @@
 #pragma once
 // The Win32 services the engine calls, on SDL2 and the C++ standard library.
 #include "wintypes.h"
+#include <cstdarg>
 #include <functional>
 #include <string>
 
@@ -92,6 +93,8 @@ HGDIOBJ GetStockObject(int object);
 
 // Windows are SDL windows with an OpenGL 4.5 core context. The frame is our own: a caption
 // style adds a border of BORDER_SIZE on every side and a caption bar of CAPTION_SIZE on top.
+// Without a display CreateWindowExA fails and its last error says so: SDL's drivers that show
+// nothing serve only when SDL_VIDEODRIVER names them.
 constexpr LONG WINDOW_BORDER_SIZE = 1;
 constexpr LONG WINDOW_CAPTION_SIZE = 20;
 BOOL AdjustWindowRectEx(LPRECT rect, DWORD style, BOOL menu, DWORD exStyle);
@@ -137,6 +140,17 @@ int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
 // The program's entry; the stand-in's main calls it with this module, no previous instance,
 // an empty command line and SW_SHOW, and exits with its result.
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE previousInstance, LPSTR commandLine, int showCommand);
+
+// The thread's last error: a function that fails says why. FormatMessageA gives the text of
+// the last error the stand-in set, with its particulars (such as the display that could not be
+// opened), cut to the buffer; for any other code it gives nothing and returns 0.
+constexpr DWORD ERROR_SUCCESS = 0;
+constexpr DWORD FORMAT_MESSAGE_IGNORE_INSERTS = 0x00000200;
+constexpr DWORD FORMAT_MESSAGE_FROM_SYSTEM = 0x00001000;
+DWORD GetLastError();
+void SetLastError(DWORD code);
+DWORD FormatMessageA(DWORD flags, const void* source, DWORD messageId, DWORD languageId, LPSTR buffer, DWORD size,
+                     va_list* arguments);
 
 // Hands the text to the installed debugger sink; without one it is dropped.
 void OutputDebugStringA(LPCSTR text);

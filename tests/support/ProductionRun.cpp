@@ -65,13 +65,28 @@ ProductionProcess::~ProductionProcess()
     }
 }
 
-bool ProductionProcess::start(const std::string& program, const std::string& workDir)
+namespace {
+
+std::vector<std::string> ChildEnvironment(ProductionProcess::Environment changes)
 {
+    changes.emplace("SDL_AUDIODRIVER", "dummy");
     std::vector<std::string> environment;
-    for (char** entry = environ; *entry; ++entry)
-        if (std::strncmp(*entry, "SDL_AUDIODRIVER=", 16) != 0)
-            environment.push_back(*entry);
-    environment.push_back("SDL_AUDIODRIVER=dummy");
+    for (char** entry = environ; *entry; ++entry) {
+        const std::string variable(*entry);
+        if (!changes.count(variable.substr(0, variable.find('='))))
+            environment.push_back(variable);
+    }
+    for (const auto& change : changes)
+        if (change.second)
+            environment.push_back(change.first + "=" + *change.second);
+    return environment;
+}
+
+}
+
+bool ProductionProcess::start(const std::string& program, const std::string& workDir, const Environment& changes)
+{
+    std::vector<std::string> environment = ChildEnvironment(changes);
     std::vector<char*> envp;
     for (std::string& entry : environment)
         envp.push_back(entry.data());

@@ -2,6 +2,8 @@
 // Plays the production in a child process on a private copy of the run directory, and looks
 // at and types into its window through the X server (DISPLAY, usually an XvfbDisplay).
 #include <cstdint>
+#include <map>
+#include <optional>
 #include <string>
 #include <sys/types.h>
 #include <vector>
@@ -26,12 +28,15 @@ private:
 // to "stdout.txt" and "stderr.txt" there.
 class ProductionProcess {
 public:
+    // Variables the program gets in place of the test's own; no value leaves one out.
+    using Environment = std::map<std::string, std::optional<std::string>>;
+
     ProductionProcess() = default;
     ~ProductionProcess();
     ProductionProcess(const ProductionProcess&) = delete;
     ProductionProcess& operator=(const ProductionProcess&) = delete;
 
-    bool start(const std::string& program, const std::string& workDir);
+    bool start(const std::string& program, const std::string& workDir, const Environment& changes = {});
     bool running();
     // Exit code, 128 + signal when killed by one, or -1 when it still runs after the timeout.
     int wait(double seconds);

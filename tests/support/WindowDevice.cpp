@@ -1,5 +1,7 @@
 #include "WindowDevice.h"
 
+#include "PlainWindowClass.h"
+
 #include <SDL.h>
 #include <gtest/gtest.h>
 // After gtest, which has names that X defines as macros.
@@ -9,23 +11,13 @@
 
 namespace {
 
-LRESULT Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    return DefWindowProcA(window, message, wParam, lParam);
-}
-
 HWND CreateClientWindow(UINT width, UINT height)
 {
-    WNDCLASSEXA windowClass{};
-    windowClass.cbSize = sizeof windowClass;
-    windowClass.lpfnWndProc = Procedure;
-    windowClass.hInstance = GetModuleHandleA(nullptr);
-    windowClass.lpszClassName = "V3D_WINDOW_DEVICE";
-    RegisterClassExA(&windowClass);
+    RegisterPlainWindowClass("V3D_WINDOW_DEVICE");
     const DWORD style = WS_POPUP;
     RECT rect{0, 0, LONG(width), LONG(height)};
     AdjustWindowRectEx(&rect, style, FALSE, 0);
-    HWND window = CreateWindowExA(0, windowClass.lpszClassName, "device", style, 0, 0, rect.right - rect.left,
+    HWND window = CreateWindowExA(0, "V3D_WINDOW_DEVICE", "device", style, 0, 0, rect.right - rect.left,
                                   rect.bottom - rect.top, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
     EXPECT_NE(window, nullptr) << "no window: is there an X server?";
     if (window) {
