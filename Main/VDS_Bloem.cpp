@@ -21,11 +21,8 @@
 namespace Vantor3D {
 
 namespace {
+
 const char* const SCENE_FILE = "./scenes/bloem2/bloem.xml";
-}
-
-namespace {
-
 const char* const NGON_NAMES[5] = {"NGon03", "NGon050", "NGon04", "NGon02", "NGon05"};
 
 Ptr<Surface> DropShadowBand(const char* map0, const char* map1, bool shiny)

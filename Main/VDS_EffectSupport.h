@@ -50,8 +50,8 @@ Ptr<Material> LoadRequiredMaterial(const std::string& fileName);
 // Connects start -> glow -> filter -> a new final operator on the engine's render window.
 FinalOperator* ConnectGlowChain(StartOperator& start, GlowFilter& glow, Filter& filter);
 
-// The scene's model of that name, with a surface, drawn with the pass "Blend", its blend weights computed
-// about the origin.
+// The scene's model of that name, which must have a surface, drawn with the pass "Blend",
+// its blend weights computed about the origin.
 Ptr<Model> PrepareBlendModel(Scene& scene, const std::string& sceneFile, const std::string& name);
 
 // Brings the camera's matrices up to date and makes it the scene's active camera.

@@ -3,7 +3,6 @@
 #include "VDS_BlendWeights.h"
 #include "VDS_EffectSupport.h"
 
-#include "V3D_Assert.h"
 #include "V3D_Camera.h"
 #include "V3D_EngineBase.h"
 #include "V3D_Factory.h"
@@ -29,7 +28,6 @@ IetsMinderBot::IetsMinderBot() : Effect("IetsMinderBot"), m_cutCount(0), m_beatT
 {
     m_scene = GetFactory()->loadScene(SCENE_FILE);
     m_camera = FindSceneCamera(*m_scene, SCENE_FILE);
-    V3D_ASSERT(m_camera);
     m_camera->setPosition(0, 0, 0);
     m_camera->setUp(0, 1, 0);
     m_camera->setTarget(0, 0, 1);

@@ -178,28 +178,28 @@ void RenderPassManager::setNamedVertexShader(const Ptr<RenderPass>& pass, const 
 {
     Ptr<VertexShaderBase> shader = GetShaderManager()->getVertexShader(name);
     pass->setVertexShader(shader);
-    if (shader) {
-        if (findMissingShaders(*pass))
-            missingShadersOf(pass).vertex.clear();
-        return;
-    }
-    missingShadersOf(pass).vertex = name;
-    LogChannelMessage(LOGCHANNEL_WARNING, "The render pass " + pass->getName() + " names the vertex shader " + name +
-                                              ", which the shader manager does not hold");
+    noteShader(pass, !!shader, "vertex", name, &MissingShaders::vertex);
 }
 
 void RenderPassManager::setNamedFragmentShader(const Ptr<RenderPass>& pass, const std::string& name)
 {
     Ptr<FragmentShaderBase> shader = GetShaderManager()->getFragmentShader(name);
     pass->setFragmentShader(shader);
-    if (shader) {
+    noteShader(pass, !!shader, "fragment", name, &MissingShaders::fragment);
+}
+
+void RenderPassManager::noteShader(const Ptr<RenderPass>& pass, bool found, const char* kind, const std::string& name,
+                                   std::string MissingShaders::*missing)
+{
+    if (found) {
+        // A clone may have lacked its base's shader of this kind.
         if (findMissingShaders(*pass))
-            missingShadersOf(pass).fragment.clear();
+            (missingShadersOf(pass).*missing).clear();
         return;
     }
-    missingShadersOf(pass).fragment = name;
-    LogChannelMessage(LOGCHANNEL_WARNING, "The render pass " + pass->getName() + " names the fragment shader " + name +
-                                              ", which the shader manager does not hold");
+    missingShadersOf(pass).*missing = name;
+    LogChannelMessage(LOGCHANNEL_WARNING, "The render pass " + pass->getName() + " names the " + kind + " shader " +
+                                              name + ", which the shader manager does not hold");
 }
 
 Ptr<RenderPass> RenderPassManager::clonePass(const Ptr<RenderPass>& base, const std::string& name)

@@ -41,6 +41,9 @@ private:
 
     void setNamedVertexShader(const Ptr<RenderPass>& pass, const std::string& name);
     void setNamedFragmentShader(const Ptr<RenderPass>& pass, const std::string& name);
+    // Keeps the name of a shader the shader manager did not give, and logs it.
+    void noteShader(const Ptr<RenderPass>& pass, bool found, const char* kind, const std::string& name,
+                    std::string MissingShaders::*missing);
     // A clone also lacks what its base lacks.
     Ptr<RenderPass> clonePass(const Ptr<RenderPass>& base, const std::string& name);
     MissingShaders& missingShadersOf(const Ptr<RenderPass>& pass);
